@@ -8,6 +8,8 @@ JOBS      ?= 2
 # The working directory the window runs in: its list files and settings live there.
 WORKDIR   ?= $(CURDIR)
 CMAKE_ARGS ?=
+# Rebuilds in other checkouts reuse compiled objects when ccache is there.
+CCACHE := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 # The fuzz targets: their own build with clang, and seconds per target.
 FUZZ_DIR     ?= build-fuzz
 FUZZ_SECONDS ?= 60
@@ -21,7 +23,7 @@ deps:
 	@scripts/install-deps
 
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) -DSHOP_WERROR=ON $(CMAKE_ARGS) >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -DSHOP_WERROR=ON $(CCACHE) $(CMAKE_ARGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j$(JOBS)

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/private_profile.h"
+#include "config/private_profile.h"
 #include "fuzz_check.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <QTest>
 
 #include "app/main_window.h"
-#include "app/private_profile.h"
 #include "bench_timing.h"
+#include "config/private_profile.h"
 #include "support/core/temp_dir.h"
 #include "ui/control_text.h"
 

@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "app/main_window.h"
-#include "app/private_profile.h"
-#include "app/settings.h"
 #include "bench_timing.h"
+#include "config/private_profile.h"
+#include "config/settings.h"
 #include "support/core/temp_dir.h"
 #include "ui/control_text.h"
 #include "ui/message.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/control_state_store.h"
-#include "app/settings.h"
+#include "config/settings.h"
 #include "ranking/worker_pool.h"
 #include "web/text.h"
 

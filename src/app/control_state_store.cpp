@@ -7,11 +7,11 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 
-#include "app/control_state_rules.h"
-#include "app/private_profile.h"
-#include "lists/file_store.h"
+#include "config/control_state_rules.h"
+#include "config/private_profile.h"
 #include "ui/control_text.h"
 #include "ui/gbk.h"
+#include "web/file_store.h"
 #include "web/system_texts.h"
 
 namespace shop {

@@ -7,12 +7,10 @@
 #include <filesystem>
 #include <vector>
 
+#include "config/working_files.h"
 #include "web/text.h"
 
 namespace shop {
-
-// The main window's control-state file in the working directory (a native file name).
-inline constexpr const char* kControlStateFile = "/排名.txt";
 
 class ControlStateStore {
  public:

@@ -4,16 +4,15 @@
 #include <QIcon>
 
 #include "app/help_page.h"
-#include "app/private_profile.h"
 #include "app/process_exit.h"
 #include "codegen/code_generators.h"
+#include "config/private_profile.h"
 #include "friendlinks/friend_link_check.h"
 #include "history/check_record.h"
 #include "history/history_menu.h"
 #include "history/history_observer.h"
 #include "history/history_store.h"
 #include "lists/file_reports.h"
-#include "lists/file_store.h"
 #include "lists/list_commands.h"
 #include "lists/list_store.h"
 #include "lists/tracking_lists.h"
@@ -21,6 +20,7 @@
 #include "ui/message.h"
 #include "ui/open_in_browser.h"
 #include "ui/ui_thread.h"
+#include "web/file_store.h"
 #include "web/system_texts.h"
 
 namespace shop {

@@ -12,26 +12,22 @@
 #include <limits>
 #include <mutex>
 
-#include "app/settings.h"
 #include "cli/command_line.h"
 #include "cli/stored_choices.h"
 #include "cli/working_directory_lock.h"
+#include "config/settings.h"
+#include "config/working_files.h"
 #include "history/history_observer.h"
 #include "history/history_store.h"
-#include "lists/file_store.h"
 #include "lists/list_file.h"
 #include "ranking/ranking_engine.h"
+#include "ranking/ranking_settings.h"
 #include "ranking/search_scan.h"
 #include "ranking/sort_orders.h"
+#include "web/file_store.h"
 
 namespace shop {
 namespace {
-
-// The names of the window's files (lists/list_store.h and app/control_state_store.h
-// hold them beside widget code, which the command line does not include).
-constexpr const char* kPaipaiListName = "/拍拍排名.txt";
-constexpr const char* kTaobaoListName = "/淘宝排名.txt";
-constexpr const char* kControlStateName = "/排名.txt";
 
 QString from_gbk_text(const Text& text) {
   QStringDecoder decoder("GBK");
@@ -202,7 +198,7 @@ int run_check_command(const QStringList& arguments) {
                         kExitDirectoryInUse);
   }
 
-  const std::filesystem::path control_state = working_directory_file(kControlStateName);
+  const std::filesystem::path control_state = working_directory_file(kControlStateFile);
   RankingOptions options;
   options.marketplace = request.marketplace;
   if (request.pages) {
@@ -230,7 +226,7 @@ int run_check_command(const QStringList& arguments) {
 
   const bool paipai = request.marketplace == Marketplace::paipai;
   const std::filesystem::path list_file =
-      working_directory_file(paipai ? kPaipaiListName : kTaobaoListName);
+      working_directory_file(paipai ? kPaipaiListFile : kTaobaoListFile);
   ListFileRead read = read_list_file(list_file);
   if (const std::optional<QString> problem = list_file_problem(list_file, read)) {
     return command.fail(*problem, kExitRowFailed);

@@ -3,8 +3,8 @@
 #include <span>
 #include <vector>
 
-#include "app/control_state_rules.h"
-#include "app/private_profile.h"
+#include "config/control_state_rules.h"
+#include "config/private_profile.h"
 #include "ranking/sort_orders.h"
 #include "web/system_texts.h"
 

@@ -15,7 +15,7 @@
 #include "history/check_record.h"
 #include "history/history_recorder.h"
 #include "history/history_store.h"
-#include "lists/file_store.h"
+#include "web/file_store.h"
 #include "web/system_texts.h"
 #include "web/unicode_text.h"
 

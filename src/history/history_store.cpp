@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "lists/file_store.h"
+#include "web/file_store.h"
 
 namespace shop {
 namespace {

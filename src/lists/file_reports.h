@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "lists/file_store.h"
+#include "web/file_store.h"
 #include "web/text.h"
 
 namespace shop {

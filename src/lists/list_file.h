@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "lists/file_store.h"
+#include "web/file_store.h"
 #include "web/system_texts.h"
 #include "web/text.h"
 

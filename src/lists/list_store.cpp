@@ -1,8 +1,8 @@
 #include "lists/list_store.h"
 
 #include "lists/file_reports.h"
-#include "lists/file_store.h"
 #include "lists/list_file.h"
+#include "web/file_store.h"
 
 namespace shop {
 

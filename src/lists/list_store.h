@@ -3,12 +3,10 @@
 
 #include <filesystem>
 
+#include "config/working_files.h"
 #include "ui/tracking_list_view.h"
 
 namespace shop {
-
-inline constexpr const char* kPaipaiListFile = "/拍拍排名.txt";
-inline constexpr const char* kTaobaoListFile = "/淘宝排名.txt";
 
 // Appends one row per line of the file; a missing or unreadable file adds nothing. A
 // file that is not a regular one, or beyond the caps of a list file, adds nothing

@@ -1,7 +1,7 @@
 #include "lists/tracking_lists.h"
 
-#include "lists/file_store.h"
 #include "lists/list_store.h"
+#include "web/file_store.h"
 
 namespace shop {
 

@@ -76,7 +76,9 @@ void RowRunner::scan_page(std::int32_t page) {
       PageRequest request = options_.request_template;
       request.address =
           search_address(options_.sort_choice ? options_.sort_choice() : Text(), page);
-      const FetchedPage answer = fetch_page_with_status(request);
+      PageSource& source =
+          options_.page_source != nullptr ? *options_.page_source : direct_page_source();
+      const FetchedPage answer = source.fetch(request);
       failed = answer.body.empty() || answer.status >= 400;
       place = failed ? 0 : listing_place(body_to_text(answer.body));
     } catch (...) {

@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "lists/list_file.h"
+#include "lists/marketplace.h"
+#include "ranking/page_source.h"
 #include "ranking/search_scan.h"
 #include "ranking/worker_pool.h"
 #include "web/page_fetch.h"
 #include "web/text.h"
 
 namespace shop {
-
-enum class Marketplace { paipai, taobao };
 
 // How the check of one row ended, and the text column 3 ("排名") shows for it.
 struct RowOutcome {
@@ -73,6 +73,8 @@ struct RankingOptions {
   // Every page request is a copy of this with the search address filled in:
   // headers, proxy and poll count come from here.
   PageRequest request_template;
+  // Where the result pages come from; null: the plain HTTP fetch.
+  PageSource* page_source = nullptr;
   int threads_per_row = 10;
   std::chrono::milliseconds pause_between_rows{0};
   // What the scans look for in item addresses and result pages.

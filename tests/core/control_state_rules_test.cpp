@@ -1,4 +1,4 @@
-#include "app/control_state_rules.h"
+#include "config/control_state_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "lists/file_store.h"
+#include "web/file_store.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

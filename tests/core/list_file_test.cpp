@@ -4,8 +4,8 @@
 
 #include <random>
 
-#include "lists/file_store.h"
 #include "support/core/temp_dir.h"
+#include "web/file_store.h"
 
 namespace shop {
 namespace {

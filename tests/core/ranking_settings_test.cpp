@@ -6,8 +6,9 @@
 #include <chrono>
 #include <mutex>
 
-#include "app/settings.h"
+#include "config/settings.h"
 #include "ranking/ranking_engine.h"
+#include "ranking/ranking_settings.h"
 #include "support/core/fake_marketplace.h"
 #include "support/core/local_server.h"
 #include "support/core/temp_dir.h"

@@ -1,10 +1,10 @@
-#include "app/settings.h"
+#include "config/settings.h"
 
 #include <boost/regex.hpp>
 #include <optional>
 #include <string>
 
-#include "app/private_profile.h"
+#include "config/private_profile.h"
 #include "web/system_texts.h"
 
 namespace shop {
@@ -336,13 +336,6 @@ PageRequest request_template(const RequestSettings& requests) {
   request.referer = requests.referer;
   request.user_agent = requests.user_agent;
   return request;
-}
-
-void apply_ranking_settings(const Settings& settings, RankingOptions& options) {
-  options.request_template = request_template(settings.requests);
-  options.threads_per_row = settings.requests.pages_in_flight;
-  options.pause_between_rows = std::chrono::milliseconds(settings.requests.row_pause_ms);
-  options.scan_rules = settings.scan_rules;
 }
 
 Text settings_problems_message(const std::vector<Text>& problems) {

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "lists/file_store.h"
+#include "web/file_store.h"
 #include "web/text.h"
 
 namespace shop {

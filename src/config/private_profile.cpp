@@ -1,10 +1,10 @@
-#include "app/private_profile.h"
+#include "config/private_profile.h"
 
 #include <optional>
 #include <string_view>
 #include <vector>
 
-#include "lists/file_store.h"
+#include "web/file_store.h"
 
 namespace shop {
 namespace {

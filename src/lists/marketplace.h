@@ -1,0 +1,8 @@
+#pragma once
+// The two marketplaces the tool works with.
+
+namespace shop {
+
+enum class Marketplace { paipai, taobao };
+
+}  // namespace shop
