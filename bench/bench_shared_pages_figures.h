@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The shared-pages benchmarks' case: a tracking list that holds every keyword several
 // times (a seller's own items and the competitors watched under it), 10 keywords x 3

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rows of the same keyword through the engine alone: each result page fetched once.
 #include "bench_shared_pages_figures.h"
 #include "gui/bench_timing.h"

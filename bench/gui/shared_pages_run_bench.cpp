@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rows of the same keyword through the window: a click on 按钮2 returns when the run is
 // over, each result page fetched once.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The result pages of one ranking run, so that each search address is fetched once
 // per run however many rows of a keyword read it. Rows of one keyword read the same
