@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "ranking/row_check.h"
+#include "ranking/run_page_store.h"
 #include "ranking/search_scan.h"
 #include "web/system_texts.h"
 
@@ -23,13 +24,15 @@ struct RowScan {
 
 class RowRunner {
  public:
-  RowRunner(const RankingOptions& options, const Observers& observers, WorkerPool& pool)
-      : options_(options), observers_(observers), pool_(pool) {}
+  RowRunner(const RankingOptions& options, const Observers& observers, WorkerPool& pool,
+            RunPageStore& pages)
+      : options_(options), observers_(observers), pool_(pool), pages_(pages) {}
 
   RowOutcome check(TrackedItem& item, int row);
 
  private:
   void scan_page(std::int32_t page);
+  StoredPage result_page(std::int32_t page) const;
   Text search_address(const Text& sort, std::int64_t page) const;
   int listing_place(const Text& page) const;
   Text page_count_text() const;
@@ -43,6 +46,7 @@ class RowRunner {
   const RankingOptions& options_;
   const Observers& observers_;
   WorkerPool& pool_;
+  RunPageStore& pages_;
   RowScan scan_;
   WorkerPool::Task page_task_ = [this](std::int32_t page, std::int32_t) { scan_page(page); };
 };
@@ -65,6 +69,19 @@ int RowRunner::listing_place(const Text& page) const {
              : taobao_listing_place(page, scan_.check.item_key, options_.scan_rules);
 }
 
+// The page as this row reads it: from the run's page store when an earlier row of the
+// keyword fetched it, else fetched now with the sort choice of this moment. Only a
+// page that came whole is kept for the later rows.
+StoredPage RowRunner::result_page(std::int32_t page) const {
+  PageRequest request = options_.request_template;
+  request.address = search_address(options_.sort_choice ? options_.sort_choice() : Text(), page);
+  PageSource& source =
+      options_.page_source != nullptr ? *options_.page_source : direct_page_source();
+  return pages_.read(
+      scan_.check.keyword, request.address, [&] { return source.fetch(request); },
+      [](const FetchedPage& answer) { return !answer.body.empty() && answer.status < 400; });
+}
+
 // One page task. While the pool is Running: fetch the page with the sort choice of
 // this moment and, when it lists the item, record the position and stop the pool.
 // Then, in any case, the end-of-page step, so that the row always ends.
@@ -73,14 +90,9 @@ void RowRunner::scan_page(std::int32_t page) {
     bool failed = true;
     int place = 0;
     try {
-      PageRequest request = options_.request_template;
-      request.address =
-          search_address(options_.sort_choice ? options_.sort_choice() : Text(), page);
-      PageSource& source =
-          options_.page_source != nullptr ? *options_.page_source : direct_page_source();
-      const FetchedPage answer = source.fetch(request);
-      failed = answer.body.empty() || answer.status >= 400;
-      place = failed ? 0 : listing_place(body_to_text(answer.body));
+      const StoredPage answer = result_page(page);
+      failed = answer->body.empty() || answer->status >= 400;
+      place = failed ? 0 : listing_place(body_to_text(answer->body));
     } catch (...) {
       // Counts as a page that could not be fetched.
     }
@@ -124,6 +136,7 @@ RowOutcome RowRunner::check(TrackedItem& item, int row) {
   }
   post_first_pages(scan_.check, pool_, page_task_, row);
   pool_.wait_idle_for(std::chrono::milliseconds::max());
+  pages_.finish_row(scan_.check.keyword);
 
   RowOutcome outcome;
   if (scan_.found) {
@@ -154,7 +167,11 @@ bool RankingResult::any_failed() const {
 RankingResult run_ranking(std::vector<TrackedItem> rows, const RankingOptions& options,
                           const std::vector<RankingObserver*>& observers, WorkerPool& pool) {
   RankingResult result;
-  RowRunner runner(options, observers, pool);
+  RunPageStore pages;
+  for (const TrackedItem& row : rows) {
+    pages.expect_row(row[1]);
+  }
+  RowRunner runner(options, observers, pool, pages);
   for (size_t row = 0; row < rows.size(); ++row) {
     if (row > 0 && options.pause_between_rows.count() > 0) {
       std::this_thread::sleep_for(options.pause_between_rows);
