@@ -103,15 +103,11 @@ void MainWindow::bind_events() {
 
   connect(&list_watch_, &ListFileWatch::list_file_changed, this,
           [this](Marketplace marketplace) { on_list_file_changed(marketplace); });
-  connect(&sharing_, &DirectorySharing::released, this, [this] {
-    for (const Marketplace marketplace : {Marketplace::paipai, Marketplace::taobao}) {
-      on_list_file_changed(marketplace);
-    }
-  });
+  connect(&sharing_, &DirectorySharing::released, this, [this] { list_watch_.look_now(); });
 }
 
 // A list command writes its list file: it runs only while the window may write in
-// the working directory, on the list as it is on disk.
+// the working directory, on the list as another process may have left it.
 void MainWindow::edit_list(void (*command)(MainForm&)) {
   if (ranking_.running_list != nullptr) {
     return;
@@ -120,9 +116,9 @@ void MainWindow::edit_list(void (*command)(MainForm&)) {
   if (!write.taken()) {
     return;
   }
-  show_list_as_on_disk(form_.选择夹1->currentIndex() == 0 ? Marketplace::paipai
-                                                          : Marketplace::taobao);
+  list_watch_.look_now();  // another process's rewrite not yet reported
   command(form_);
+  list_watch_.acknowledge_own_writes();
 }
 
 // The shown list takes the rows of its file when another process rewrote it.
@@ -134,9 +130,14 @@ void MainWindow::show_list_as_on_disk(Marketplace marketplace) {
   }
 }
 
+// Another process rewrote the list file.
 void MainWindow::on_list_file_changed(Marketplace marketplace) {
   show_list_as_on_disk(marketplace);
   show_last_check(marketplace);
+  reload_history_dialogs();
+}
+
+void MainWindow::reload_history_dialogs() {
   for (HistoryDialog* dialog : findChildren<HistoryDialog*>()) {
     dialog->reload();
   }
@@ -162,7 +163,7 @@ void MainWindow::run_ranking_check_with_history() {
   if (!write.taken()) {
     return;
   }
-  show_list_as_on_disk(list->marketplace);
+  list_watch_.look_now();
   const Marketplace marketplace = list->marketplace;
   HistoryObserver history(
       history_file(), marketplace,
@@ -178,7 +179,9 @@ void MainWindow::run_ranking_check_with_history() {
   ranking_.observers.push_back(&history);
   run_ranking_check(ranking_);
   ranking_.observers.pop_back();
+  list_watch_.acknowledge_own_writes();
   show_last_check(marketplace);
+  reload_history_dialogs();
 }
 
 void MainWindow::on_created() {

@@ -37,6 +37,7 @@ class MainWindow : public QWidget {
   void show_list_as_on_disk(Marketplace marketplace);
   void on_list_file_changed(Marketplace marketplace);
   void show_last_check(Marketplace marketplace);
+  void reload_history_dialogs();
 
   AppState& state_;
   MainForm form_;

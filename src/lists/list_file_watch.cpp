@@ -19,9 +19,7 @@ QString native_name(const std::filesystem::path& path) {
 ListFileWatch::ListFileWatch(QObject* parent)
     : QObject(parent),
       files_{working_directory_file(kPaipaiListFile), working_directory_file(kTaobaoListFile)} {
-  for (size_t i = 0; i < files_.size(); ++i) {
-    stamps_[i] = stamp_of(files_[i]);
-  }
+  acknowledge_own_writes();
   // A list file is replaced by a rename, which the folder reports; a file written in
   // place is reported by the file itself.
   watcher_.addPath(native_name(std::filesystem::current_path()));
@@ -36,6 +34,12 @@ std::optional<ListFileWatch::Stamp> ListFileWatch::stamp_of(const std::filesyste
     return std::nullopt;
   }
   return Stamp{status.st_mtim.tv_sec, status.st_mtim.tv_nsec, status.st_size, status.st_ino};
+}
+
+void ListFileWatch::acknowledge_own_writes() {
+  for (size_t i = 0; i < files_.size(); ++i) {
+    stamps_[i] = stamp_of(files_[i]);
+  }
 }
 
 void ListFileWatch::look() {

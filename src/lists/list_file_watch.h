@@ -21,6 +21,13 @@ class ListFileWatch : public QObject {
   // Watches the two list files of the current working directory.
   explicit ListFileWatch(QObject* parent = nullptr);
 
+  // Reports at once what changed since the last look, without waiting for the
+  // system's notification.
+  void look_now() { look(); }
+  // The window has just written the files itself: their present state is known and
+  // is not reported as a change.
+  void acknowledge_own_writes();
+
  signals:
   // The list file of the marketplace was written, replaced or removed.
   void list_file_changed(Marketplace marketplace);
