@@ -28,7 +28,9 @@ class RowRunner {
             RunPageStore& pages)
       : options_(options), observers_(observers), pool_(pool), pages_(pages) {}
 
-  RowOutcome check(TrackedItem& item, int row);
+  // The row's outcome, or nothing when a stop abandoned the row (it then holds its
+  // values from before the run again).
+  std::optional<RowOutcome> check(TrackedItem& item, int row);
 
  private:
   void scan_page(std::int32_t page);
@@ -116,7 +118,8 @@ void RowRunner::scan_page(std::int32_t page) {
   });
 }
 
-RowOutcome RowRunner::check(TrackedItem& item, int row) {
+std::optional<RowOutcome> RowRunner::check(TrackedItem& item, int row) {
+  const TrackedItem before = item;
   item[5] = item[4];
   item[4] = item[3];
   item[3] = kCheckingPlaceholder;
@@ -135,6 +138,9 @@ RowOutcome RowRunner::check(TrackedItem& item, int row) {
     notify([&](RankingObserver& o) { o.item_key_missing(row); });
   }
   post_first_pages(scan_.check, pool_, page_task_, row);
+  if (options_.stop != nullptr && options_.stop->requested()) {
+    pool_.stop();  // a stop that came while the row was starting
+  }
   pool_.wait_idle_for(std::chrono::milliseconds::max());
   pages_.finish_row(scan_.check.keyword);
 
@@ -149,6 +155,11 @@ RowOutcome RowRunner::check(TrackedItem& item, int row) {
     outcome.text = not_within_text(page_count_text());
   }
   item[3] = outcome.text;
+  if (options_.stop != nullptr && !options_.stop->finish_row(row, item)) {
+    item = before;
+    notify([&](RankingObserver& o) { o.row_abandoned(row, item); });
+    return std::nullopt;
+  }
   notify([&](RankingObserver& o) { o.row_finished(row, item, outcome); });
   return outcome;
 }
@@ -172,11 +183,26 @@ RankingResult run_ranking(std::vector<TrackedItem> rows, const RankingOptions& o
     pages.expect_row(row[1]);
   }
   RowRunner runner(options, observers, pool, pages);
+  RankingStop* const stop = options.stop;
+  if (stop != nullptr) {
+    stop->begin_run(rows, pool);
+  }
   for (size_t row = 0; row < rows.size(); ++row) {
     if (row > 0 && options.pause_between_rows.count() > 0) {
       std::this_thread::sleep_for(options.pause_between_rows);
     }
-    result.outcomes.push_back(runner.check(rows[row], static_cast<int>(row)));
+    std::optional<RowOutcome> outcome;
+    if (stop == nullptr || !stop->requested()) {
+      outcome = runner.check(rows[row], static_cast<int>(row));
+    }
+    if (!outcome) {
+      result.stopped = true;
+      break;
+    }
+    result.outcomes.push_back(std::move(*outcome));
+  }
+  if (stop != nullptr) {
+    stop->end_run();
   }
   result.rows = std::move(rows);
   for (RankingObserver* observer : observers) {
