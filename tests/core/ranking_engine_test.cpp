@@ -321,11 +321,10 @@ TEST_F(RankingEngine, ASortChangedDuringTheRunTakesTheNewSortsPages) {
   EXPECT_EQ(result.rows[0][3], gbk("1页第1个"));
   EXPECT_EQ(result.rows[1][3], gbk("2页第2个"));
   EXPECT_EQ(result.rows[2][3], gbk("2页第2个"));
-  for (const char* sort : {"77", "10"}) {
-    for (const int page : {1, 2}) {
-      EXPECT_EQ(market.times_searched("k", sort, page), 1) << sort << " page " << page;
-    }
-  }
+  EXPECT_EQ(market.times_searched("k", "77", 1), 1);
+  EXPECT_LE(market.times_searched("k", "77", 2), 1) << "spared when the find came first";
+  EXPECT_EQ(market.times_searched("k", "10", 1), 1);
+  EXPECT_EQ(market.times_searched("k", "10", 2), 1);
 }
 
 }  // namespace
