@@ -15,7 +15,7 @@ using namespace std::chrono_literals;
 
 // Reads of the document come this often at least; a large document is read less
 // often, so that reading it never takes more than half of the page's time.
-constexpr auto kReadPause = 20ms;
+constexpr auto kReadPause = 10ms;
 // After the render wait, the last read of the document may take this long.
 constexpr auto kLastReadGrace = 5s;
 // Chromium's code for a load that was cancelled (by the next load of the page).
