@@ -11,34 +11,18 @@
 namespace shop {
 namespace {
 
-// "name=value; name2=value2" as a browser's Cookie header holds them; pieces
-// without a name are left out.
-QList<QNetworkCookie> cookies_of(const Text& header) {
-  QList<QNetworkCookie> cookies;
-  for (const QByteArray& piece : QByteArray::fromStdString(header).split(';')) {
-    const QByteArray pair = piece.trimmed();
-    const qsizetype equals = pair.indexOf('=');
-    if (equals > 0) {
-      cookies.append(QNetworkCookie(pair.left(equals).trimmed(), pair.mid(equals + 1).trimmed()));
-    }
-  }
-  return cookies;
-}
-
-QString host_of(const Text& address) {
-  return QUrl::fromEncoded(QByteArray::fromStdString(address)).host();
-}
-
 // A domain cookie for a name with a dot, a host-only cookie for an address or a
 // single-label host (a domain cookie would not be sent there).
-void put_cookies(QWebEngineCookieStore& store, const QList<QNetworkCookie>& cookies,
+void put_cookies(QWebEngineCookieStore& store, const std::vector<CookiePair>& cookies,
                  const QString& host) {
   if (host.isEmpty()) {
     return;
   }
   const bool host_only = !QHostAddress(host).isNull() || !host.contains(QLatin1Char('.'));
   const QUrl origin(QStringLiteral("http://") + host + QLatin1Char('/'));
-  for (QNetworkCookie cookie : cookies) {
+  for (const CookiePair& pair : cookies) {
+    QNetworkCookie cookie(QByteArray::fromStdString(pair.name),
+                          QByteArray::fromStdString(pair.value));
     cookie.setPath(QStringLiteral("/"));
     if (!host_only) {
       cookie.setDomain(QLatin1Char('.') + host);
@@ -75,19 +59,11 @@ void configure_browser_requests(QWebEngineProfile& profile, const Settings& sett
                                 Marketplace marketplace) {
   const RequestSettings& requests = settings.requests;
   configure_browser_connection(profile, requests);
-  const QList<QNetworkCookie> cookies = cookies_of(requests.cookie);
-  if (cookies.isEmpty()) {
-    return;
-  }
-  const bool taobao = marketplace == Marketplace::taobao;
-  const std::vector<Text>& parts = settings.search_address_parts;
-  const size_t search_part = taobao ? 3 : 0;
-  QWebEngineCookieStore& store = *profile.cookieStore();
-  put_cookies(store, cookies,
-              from_gbk(taobao ? settings.taobao_domain : settings.paipai_domain).toLower());
-  if (search_part < parts.size()) {
-    const QString search_host = host_of(parts[search_part]);
-    put_cookies(store, cookies, search_host);
+  const MarketplaceCookies all = marketplace_cookies(settings);
+  const DomainCookies& mine = marketplace == Marketplace::taobao ? all.taobao : all.paipai;
+  const std::vector<CookiePair> cookies = cookie_pairs(mine.cookies);
+  for (const Text& domain : mine.domains) {
+    put_cookies(*profile.cookieStore(), cookies, from_gbk(domain).toLower());
   }
 }
 
