@@ -7,20 +7,15 @@
 // peak memory of the process with its renderer processes. A quick run takes 2 rows
 // of 3 pages.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cmath>
 
 #include "bench_mode.h"
+#include "check_command_spawn.h"
 #include "gui/bench_timing.h"
 #include "lists/list_file.h"
 #include "process_tree_memory.h"
 #include "support/core/scripted_marketplace.h"
 #include "support/core/temp_dir.h"
-
-extern char** environ;
 
 using namespace shop;
 
@@ -44,24 +39,14 @@ struct Run {
 };
 
 Run run_command(const std::string& directory) {
-  const std::string pages = std::to_string(page_count());
-  const char* arguments[] = {SHOP_EXECUTABLE, "check", "taobao",          "--pages",
-                             pages.c_str(),   "--dir", directory.c_str(), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int started = posix_spawn(&pid, SHOP_EXECUTABLE, &actions, nullptr,
-                                  const_cast<char* const*>(arguments), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (started != 0) {
+  const pid_t pid = bench::start_check_command("taobao", page_count(), directory);
+  if (pid < 0) {
     return {};
   }
   bench::ProcessTreeMemory memory(pid);
-  int status = 0;
-  const bool ended = waitpid(pid, &status, 0) == pid;
+  const int exit_code = bench::exit_code_of(pid);
   memory.stop();
-  return {ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1, memory.peak_kib()};
+  return {exit_code, memory.peak_kib()};
 }
 
 }  // namespace
