@@ -8,7 +8,7 @@
 #include "cli/command_line.h"
 #include "cli/command_settings.h"
 #include "cli/marketplace_argument.h"
-#include "cli/working_directory_lock.h"
+#include "config/working_directory_lock.h"
 
 namespace shop {
 
@@ -36,7 +36,7 @@ int run_login_command(const QStringList& arguments) {
 
   // The profile is the working directory's: no check may use it meanwhile.
   WorkingDirectoryLock lock;
-  if (!lock.try_lock()) {
+  if (lock.try_lock() == WorkingDirectoryLock::Attempt::busy) {
     return command.fail(QStringLiteral("the working directory %1 is in use by another shopkeeper "
                                        "(a window or a check run)")
                             .arg(QDir::currentPath()),
