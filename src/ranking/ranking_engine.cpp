@@ -35,6 +35,7 @@ class RowRunner {
  private:
   void scan_page(std::int32_t page);
   StoredPage result_page(std::int32_t page) const;
+  bool worth_keeping(const FetchedPage& answer) const;
   Text search_address(const Text& sort, std::int64_t page) const;
   int listing_place(const Text& page) const;
   Text page_count_text() const;
@@ -71,9 +72,23 @@ int RowRunner::listing_place(const Text& page) const {
              : taobao_listing_place(page, scan_.check.item_key, options_.scan_rules);
 }
 
+// Whether a later row may read this answer instead of fetching the page again: only a
+// page that came whole and lists results by the scan rules. A login or verification
+// page, or markup the rules no longer understand, is fetched again by the next row.
+bool RowRunner::worth_keeping(const FetchedPage& answer) const {
+  if (answer.body.empty() || answer.status >= 400) {
+    return false;
+  }
+  const Text page = body_to_text(answer.body);
+  const ScanRules& rules = options_.scan_rules;
+  const auto any_listing = [](std::string_view) { return true; };
+  return options_.marketplace == Marketplace::paipai
+             ? rules.paipai_listing.scan(page, any_listing) > 0
+             : rules.taobao_listing.scan(taobao_result_block(page, rules), any_listing) > 0;
+}
+
 // The page as this row reads it: from the run's page store when an earlier row of the
-// keyword fetched it, else fetched now with the sort choice of this moment. Only a
-// page that came whole is kept for the later rows.
+// keyword fetched it, else fetched now with the sort choice of this moment.
 StoredPage RowRunner::result_page(std::int32_t page) const {
   PageRequest request = options_.request_template;
   request.address = search_address(options_.sort_choice ? options_.sort_choice() : Text(), page);
@@ -81,7 +96,7 @@ StoredPage RowRunner::result_page(std::int32_t page) const {
       options_.page_source != nullptr ? *options_.page_source : direct_page_source();
   return pages_.read(
       scan_.check.keyword, request.address, [&] { return source.fetch(request); },
-      [](const FetchedPage& answer) { return !answer.body.empty() && answer.status < 400; });
+      [this](const FetchedPage& answer) { return worth_keeping(answer); });
 }
 
 // One page task. While the pool is Running: fetch the page with the sort choice of

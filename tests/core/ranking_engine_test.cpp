@@ -90,6 +90,14 @@ class RankingEngine : public ::testing::Test {
     o.request_template.poll_count = 1;  // an empty answer fails at once
     return o;
   }
+
+  // Pages 1 to `count` of the keyword list another item; fixtures set afterwards
+  // replace single pages.
+  void serve_results(const std::string& keyword, const std::string& sort, int count) {
+    for (int page = 1; page <= count; ++page) {
+      market.set_paipai_page(keyword, sort, page, FakeMarketplace::paipai_page({kOther}));
+    }
+  }
 };
 
 // Found, not within, failed (one page refused with an error status, or answered
@@ -178,6 +186,7 @@ TEST_F(RankingEngine, TenPagesInFlightAndAnEarlyStop) {
 // Without an item key the row is still scanned through all its pages and ends as not
 // within them (or failed); the observers hear of the missing key first.
 TEST_F(RankingEngine, ARowWhoseItemKeyCannotBeTaken) {
+  serve_results("k", "77", 2);
   market.set_paipai_page("k", "77", 1, FakeMarketplace::paipai_page({kCode}));
   const std::vector<TrackedItem> rows = {
       {"0", "k", "http://a/" + kCode + "/" + kCode, "", "", ""},
@@ -243,6 +252,7 @@ TEST_F(RankingEngine, AnUnreachableMarketplaceFailsEveryRow) {
 // in a run of its own.
 TEST_F(RankingEngine, RowsOfAKeywordShareTheirPages) {
   const Text b(32, '1'), c(32, '2'), absent(32, '3');
+  serve_results("k", "77", 4);
   market.set_paipai_page("k", "77", 1, FakeMarketplace::paipai_page({kOther, b}));
   market.set_paipai_page("k", "77", 3, FakeMarketplace::paipai_page({c, kOther, kCode}));
   market.set_paipai_page("solo", "77", 2, FakeMarketplace::paipai_page({kCode}));
@@ -265,23 +275,30 @@ TEST_F(RankingEngine, RowsOfAKeywordShareTheirPages) {
   }
 }
 
-// A page that failed for one row is fetched again by the next one, which fails or
-// succeeds on its own; the pages that came whole are still shared.
+// A page that failed for one row is fetched again by the next one: refused, empty, or
+// a page without listings such as a login page. The result pages are still shared.
 TEST_F(RankingEngine, APageThatFailedIsFetchedAgainByTheNextRow) {
   const std::vector<std::pair<std::string, std::function<void(const std::string&)>>> failures = {
       {"refused", [&](const std::string& k) { market.set_status(k, 2, 503); }},
       {"empty", [&](const std::string& k) { market.set_paipai_page(k, "77", 2, ""); }},
+      {"login",
+       [&](const std::string& k) {
+         market.set_paipai_page(k, "77", 2, "<html><title>login</title>log in first</html>");
+       }},
   };
   for (const auto& [keyword, fail_page_2] : failures) {
     SCOPED_TRACE(keyword);
+    serve_results(keyword, "77", 3);
     fail_page_2(keyword);
     const RankingResult result = run_ranking(
         {paipai_row("0", keyword, kCode), paipai_row("1", keyword, kCode)}, options(3), {}, pool);
     EXPECT_EQ(market.times_searched(keyword, "77", 2), 2);
     EXPECT_EQ(market.times_searched(keyword, "77", 1), 1);
     EXPECT_EQ(market.times_searched(keyword, "77", 3), 1);
-    EXPECT_EQ(result.outcomes[0].kind, Kind::failed);
-    EXPECT_EQ(result.outcomes[1].kind, Kind::failed);
+    if (keyword != "login") {
+      EXPECT_EQ(result.outcomes[0].kind, Kind::failed);
+      EXPECT_EQ(result.outcomes[1].kind, Kind::failed);
+    }
   }
 }
 
@@ -290,6 +307,7 @@ TEST_F(RankingEngine, APageThatFailedIsFetchedAgainByTheNextRow) {
 TEST_F(RankingEngine, AnEarlyStopLeavesTheLaterRowsOfTheKeywordWhole) {
   market.set_delay(std::chrono::milliseconds(100));
   const Text late(32, '5'), absent(32, '6');
+  serve_results("k", "77", 30);
   market.set_paipai_page("k", "77", 1, FakeMarketplace::paipai_page({kCode}));
   market.set_paipai_page("k", "77", 25, FakeMarketplace::paipai_page({kOther, late}));
   const RankingResult result = run_ranking(
@@ -306,6 +324,7 @@ TEST_F(RankingEngine, AnEarlyStopLeavesTheLaterRowsOfTheKeywordWhole) {
 // read the pages of the new sort, never those the first row read under the old one,
 // and share them.
 TEST_F(RankingEngine, ASortChangedDuringTheRunTakesTheNewSortsPages) {
+  serve_results("k", "10", 2);
   market.set_paipai_page("k", "77", 1, FakeMarketplace::paipai_page({kCode}));
   market.set_paipai_page("k", "10", 2, FakeMarketplace::paipai_page({kOther, kCode}));
   class SortChange : public RankingObserver {

@@ -140,8 +140,8 @@ TEST_F(HistoryDialogTest, ContextMenuOpensTheChartOfTheRowsItem) {
 }
 
 // Two runs of the window against the fake marketplace over an item and a competitor's
-// under one keyword: the first finds item A and not item B, the second fails for both. Every finished row is in the history and
-// the chart of the keyword shows each kind of point.
+// under one keyword: the first finds item A and not item B, the second fails for both. Every
+// finished row is in the history and the chart of the keyword shows each kind of point.
 TEST(HistoryOfARun, RecordsEveryRowAndChartsFoundNotWithinAndFailed) {
   test_support::FakeMarketplace market;
   testing::WindowHarness harness;
@@ -155,6 +155,9 @@ TEST(HistoryOfARun, RecordsEveryRowAndChartsFoundNotWithinAndFailed) {
                                         {"1", gbk("连衣裙"), address(code_b), "", "", ""}}));
   harness.start();
   EXPECT_FALSE(std::filesystem::exists(history_file())) << "created at start-up";
+  market.set_paipai_page(
+      gbk("连衣裙"), "77", 2,
+      test_support::FakeMarketplace::paipai_page({"22222222222222222222222222222222"}));
   market.set_paipai_page(
       gbk("连衣裙"), "77", 1,
       test_support::FakeMarketplace::paipai_page({"99999999999999999999999999999999", code_a}));
