@@ -116,7 +116,8 @@ void MainWindow::run_ranking_check_with_history() {
         });
         return sort;
       },
-      [](const Text& problem) { show_message(problem, kHistoryTitle, 64); });
+      [](const Text& problem) { show_message(problem, kHistoryTitle, 64); },
+      ranking_.configured.scan_rules);
   ranking_.observers.push_back(&history);
   run_ranking_check(ranking_);
   ranking_.observers.pop_back();

@@ -57,7 +57,7 @@ std::optional<CheckRecord> best_check(const std::vector<CheckRecord>& checks) {
 std::int64_t not_within_rank(const std::vector<CheckRecord>& checks) {
   std::int64_t deepest = 1;
   for (const CheckRecord& check : checks) {
-    deepest = std::max(deepest, check.page_count * items_per_page(check.marketplace));
+    deepest = std::max(deepest, check.page_count * check.items_per_page);
     if (check.rank) {
       deepest = std::max(deepest, *check.rank);
     }
