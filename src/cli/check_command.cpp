@@ -239,9 +239,9 @@ int run_check_command(const QStringList& arguments) {
 
   WorkerPool pool;
   ConsoleReports console(rows.size());
-  HistoryObserver history(history_file(), options.marketplace, options.sort_choice,
-                          [](const Text& problem) { print_error_line(from_gbk_text(problem)); },
-                          options.scan_rules);
+  HistoryObserver history(
+      history_file(), options.marketplace, options.sort_choice,
+      [](const Text& problem) { print_error_line(from_gbk_text(problem)); }, options.scan_rules);
   const RankingResult result = run_ranking(std::move(rows), options, {&console, &history}, pool);
   if (!replace_file_contents(list_file, format_list_text(result.rows))) {
     return command.fail(QStringLiteral("cannot write the list file %1; its former content is kept")

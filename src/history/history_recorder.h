@@ -25,7 +25,7 @@ struct FinishedRow {
   CheckOutcome outcome = CheckOutcome::failed;
   std::int64_t page = 0;  // when found
   std::int64_t place = 0;
-  Text result_text;  // the row's 排名 column after the check
+  Text result_text;          // the row's 排名 column after the check
   std::string_view failure;  // when failed: the reason's name
   std::int64_t pages_read = 0;
   std::int64_t items_per_page = kDefaultItemsPerPage;

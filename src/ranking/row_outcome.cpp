@@ -56,9 +56,8 @@ bool PageTally::add(std::int32_t page, const PageReading& reading) {
       not_fetched_.push_back(page);
       break;
   }
-  if (reading.place < 1 ||
-      (found_ && std::pair(found_->page, found_->place) <= std::pair<std::int64_t, int>(
-                                                               page, reading.place))) {
+  if (reading.place < 1 || (found_ && std::pair(found_->page, found_->place) <=
+                                          std::pair<std::int64_t, int>(page, reading.place))) {
     return false;
   }
   found_ = RowOutcome();

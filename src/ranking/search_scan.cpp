@@ -130,9 +130,10 @@ Text fixed_prefix_of(std::string_view pattern) {
 
 std::vector<Text> marker_list(const Text& text) {
   std::vector<Text> markers;
-  for (Text& piece : split_text(text, "|")) {
-    if (!piece.empty()) {
-      markers.push_back(std::move(piece));
+  for (const Text& piece : split_text(text, "|")) {
+    const size_t first = piece.find_first_not_of(" \t");
+    if (first != Text::npos) {
+      markers.push_back(piece.substr(first, piece.find_last_not_of(" \t") - first + 1));
     }
   }
   return markers;

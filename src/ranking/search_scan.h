@@ -79,7 +79,7 @@ class ListingPattern {
 Text fixed_prefix_of(std::string_view pattern);
 
 // The markers of a "|"-separated list, each "|" taken where a character begins;
-// empty pieces are dropped.
+// blanks around a marker are dropped, and so are empty pieces.
 std::vector<Text> marker_list(const Text& text);
 
 // What the scans look for in result pages and item addresses.

@@ -238,8 +238,8 @@ TEST_F(RankingRun, TaobaoSortParametersReachTheSearch) {
 }
 
 // Item offsets 0, 40, 80; only listings inside the result block count; a page
-// without the block's end marker lists nothing; an address without an id matches
-// no listing, not even one with an empty id.
+// without the block's end marker lists nothing, so the row cannot say the item is not
+// there; an address without an id matches no listing, not even one with an empty id.
 TEST_F(RankingRun, TaobaoRowsCountTheResultBlockOnly) {
   start({}, {{"0", "t1", taobao_address("777"), "", "", ""},
              {"1", "t2", taobao_address("777"), "", "", ""},
@@ -252,9 +252,9 @@ TEST_F(RankingRun, TaobaoRowsCountTheResultBlockOnly) {
   market.set_taobao_page("t2", "", 0, "dynamic:{\"nid\":\"777\"}");
   market.set_taobao_page("t3", "", 0, FakeMarketplace::taobao_page({"1", ""}));
   run_check("3");
-  EXPECT_EQ(positions(form().超级列表框2), (std::vector<Positions>{{gbk("3页第7个"), "", ""},
-                                                                   {gbk("不在3页内"), "", ""},
-                                                                   {gbk("不在3页内"), "", ""}}));
+  EXPECT_EQ(positions(form().超级列表框2),
+            (std::vector<Positions>{
+                {gbk("3页第7个"), "", ""}, {gbk("查询失败"), "", ""}, {gbk("不在3页内"), "", ""}}));
   EXPECT_EQ(pages_searched("t1"), (std::set<int>{0, 40, 80}));
   EXPECT_EQ(list_file("淘宝排名.txt")[0][3], gbk("3页第7个"));
 }
