@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ranking/failure_texts.h"
 #include "web/system_texts.h"
 #include "web/unicode_text.h"
 
@@ -42,6 +43,12 @@ std::vector<std::string> change_texts(const std::vector<CheckRecord>& checks) {
     previous = &check;
   }
   return changes;
+}
+
+std::string result_with_reason(const CheckRecord& check) {
+  const std::optional<FailureReason> reason = failure_from_name(check.failure);
+  const Text why = reason ? failure_reason_text(*reason) : Text();
+  return why.empty() ? check.result_text : check.result_text + " (" + gbk_to_utf8(why) + ")";
 }
 
 std::optional<CheckRecord> best_check(const std::vector<CheckRecord>& checks) {

@@ -30,7 +30,6 @@ class RowRunner {
  private:
   void scan_page(std::int32_t page);
   PageReading read_result_page(std::int32_t page) const;
-  Text search_address(const Text& sort, std::int64_t page) const;
   Text page_count_text() const;
   template <class Report>
   void notify(Report report) const {
@@ -50,23 +49,14 @@ Text RowRunner::page_count_text() const {
   return options_.page_count_source ? options_.page_count_source() : options_.page_count_text;
 }
 
-Text RowRunner::search_address(const Text& sort, std::int64_t page) const {
-  const std::vector<Text>& parts = options_.search_address_parts;
-  const Text& keyword = scan_.check.keyword;
-  return options_.marketplace == Marketplace::paipai
-             ? paipai_search_address(parts, keyword, sort, page)
-             : taobao_search_address(parts, keyword, page, sort, options_.scan_rules);
-}
-
 // Fetches the page with the sort choice of this moment and reads it for the item.
 PageReading RowRunner::read_result_page(std::int32_t page) const {
   try {
-    PageRequest request = options_.request_template;
-    request.address = search_address(options_.sort_choice ? options_.sort_choice() : Text(), page);
-    PageSource& source =
-        options_.page_source != nullptr ? *options_.page_source : direct_page_source();
-    return read_page(options_.marketplace, source.fetch(request), options_.scan_rules,
-                     scan_.check.item_key);
+    const PageRequest request =
+        result_page_request(options_, scan_.check.keyword,
+                            options_.sort_choice ? options_.sort_choice() : Text(), page);
+    return read_page(options_.marketplace, page_source_of(options_).fetch(request),
+                     options_.scan_rules, scan_.check.item_key);
   } catch (...) {
     return {};  // a page that could not be fetched
   }
@@ -157,6 +147,20 @@ RankingResult run_ranking(std::vector<TrackedItem> rows, const RankingOptions& o
     observer->run_finished(result.rows);
   }
   return result;
+}
+
+PageRequest result_page_request(const RankingOptions& options, const Text& keyword,
+                                const Text& sort, std::int64_t page) {
+  const std::vector<Text>& parts = options.search_address_parts;
+  PageRequest request = options.request_template;
+  request.address = options.marketplace == Marketplace::paipai
+                        ? paipai_search_address(parts, keyword, sort, page)
+                        : taobao_search_address(parts, keyword, page, sort, options.scan_rules);
+  return request;
+}
+
+PageSource& page_source_of(const RankingOptions& options) {
+  return options.page_source != nullptr ? *options.page_source : direct_page_source();
 }
 
 Text item_key_of(Marketplace marketplace, const Text& item_address) {

@@ -83,6 +83,12 @@ struct RankingResult {
 RankingResult run_ranking(std::vector<TrackedItem> rows, const RankingOptions& options,
                           const std::vector<RankingObserver*>& observers, WorkerPool& pool);
 
+// The request for result page `page` of a keyword search, as a row check sends it,
+// and the page source it goes to.
+PageRequest result_page_request(const RankingOptions& options, const Text& keyword,
+                                const Text& sort, std::int64_t page);
+PageSource& page_source_of(const RankingOptions& options);
+
 // The key that identifies the item in result pages: the one 32-character code of a
 // Paipai address, the "id" query value of a Taobao address; empty when there is none.
 Text item_key_of(Marketplace marketplace, const Text& item_address);

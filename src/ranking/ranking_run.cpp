@@ -11,6 +11,7 @@
 #include "lists/list_file.h"
 #include "lists/list_store.h"
 #include "lists/tracking_lists.h"
+#include "ranking/failure_texts.h"
 #include "ranking/sort_orders.h"
 #include "ui/control_text.h"
 #include "ui/message.h"
@@ -163,8 +164,9 @@ std::vector<TrackedItem> rows_of(const TrackingListView& view) {
 }
 
 // Runs the engine on a thread of its own and handles window events until its last
-// report has been carried out.
-void check_rows(RankingRunContext& run, Marketplace marketplace, TrackingListView& view) {
+// report has been carried out. Returns the outcome of each row checked.
+std::vector<RowOutcome> check_rows(RankingRunContext& run, Marketplace marketplace,
+                                   TrackingListView& view) {
   MainForm& form = run.form;
   const SortChoiceWatch sort(form, marketplace);
   RankingOptions options = run.configured;
@@ -184,9 +186,10 @@ void check_rows(RankingRunContext& run, Marketplace marketplace, TrackingListVie
 
   QEventLoop loop;
   bool finished = false;  // set on this thread, after every report has been carried out
+  std::vector<RowOutcome> outcomes;
   std::thread engine([&, rows = rows_of(view)]() mutable {
     try {
-      run_ranking(std::move(rows), options, observers, run.pool);
+      outcomes = run_ranking(std::move(rows), options, observers, run.pool).outcomes;
     } catch (...) {
       // The rows written so far stay; the list is saved as it stands.
     }
@@ -199,6 +202,7 @@ void check_rows(RankingRunContext& run, Marketplace marketplace, TrackingListVie
     loop.exec();
   }
   engine.join();
+  return outcomes;
 }
 
 }  // namespace
@@ -242,9 +246,10 @@ void run_ranking_check(RankingRunContext& run) {
   }
 
   run.running_list = &view;
+  std::vector<RowOutcome> outcomes;
   {
     ListEditingPause editing(form);
-    check_rows(run, list->marketplace, view);
+    outcomes = check_rows(run, list->marketplace, view);
     const TrackingList saved =
         list->marketplace == Marketplace::paipai ? paipai_list(form) : taobao_list(form);
     save_list_file(view, saved.file);
@@ -258,6 +263,10 @@ void run_ranking_check(RankingRunContext& run) {
     view.remove_all_rows();
   }
   form.按钮2->setEnabled(true);
+  // Once, after the run: rows that failed on pages that were no result pages.
+  if (const Text advice = failed_rows_advice(list->marketplace, outcomes); !advice.empty()) {
+    show_message(advice, kHintTitle, 64);
+  }
 }
 
 }  // namespace shop

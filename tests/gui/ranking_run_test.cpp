@@ -257,6 +257,12 @@ TEST_F(RankingRun, TaobaoRowsCountTheResultBlockOnly) {
                 {gbk("3页第7个"), "", ""}, {gbk("查询失败"), "", ""}, {gbk("不在3页内"), "", ""}}));
   EXPECT_EQ(pages_searched("t1"), (std::set<int>{0, 40, 80}));
   EXPECT_EQ(list_file("淘宝排名.txt")[0][3], gbk("3页第7个"));
+  // The run says once, after its end, why the row failed and what to do about it.
+  const std::vector<Message> shown = messages.take();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text.rfind(gbk("1 行查询失败（页面无法识别）："), 0), 0u) << shown[0].text;
+  EXPECT_NE(shown[0].text.find(gbk("[规则]")), Text::npos);
+  EXPECT_EQ(shown[0].title, gbk("提示"));
 }
 
 // Page counts that give no page end the row at once with the box's text; leading
