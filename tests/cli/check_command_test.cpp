@@ -286,21 +286,33 @@ TEST_F(CheckCommand, AKilledRunLeavesTheListAsItWas) {
   EXPECT_EQ(next.exit_code, 0) << "the killed run's lock is taken over: " << next.err.toStdString();
 }
 
-// Two scheduled checks started at the same moment on one directory: one waits for
-// the other (saying so on one line) and both lists hold their results.
+// Two scheduled checks started at the same moment on one directory that a window is
+// writing in: both wait (each saying so on one line), then run one after the other,
+// and both lists hold their results.
 TEST_F(CheckCommand, TwoChecksStartedTogetherBothRun) {
   prepare(directory.path(), {{"0", "p", paipai_address(kCode), "", "", ""}});
   write_file(directory.file("淘宝排名.txt"),
              format_list_text({{"0", "t", "http://item.taobao.com/item.htm?id=7", "", "", ""}}));
   market.set_paipai_page("p", "77", 1, FakeMarketplace::paipai_page({kCode}));
   market.set_delay(std::chrono::milliseconds(200));
+  WorkingDirectoryLock window(directory.path());
+  ASSERT_EQ(window.try_lock(), WorkingDirectoryLock::Attempt::taken);
   QProcess* paipai = start_shopkeeper({"check", "paipai", "--pages", "2"}, directory.path());
   QProcess* taobao = start_shopkeeper({"check", "taobao", "--pages", "2"}, directory.path());
+  paipai->setReadChannel(QProcess::StandardError);
+  taobao->setReadChannel(QProcess::StandardError);
+  ASSERT_TRUE(testing::wait_until([&] { return paipai->canReadLine() && taobao->canReadLine(); }));
+  EXPECT_TRUE(market.searches().empty());
+  window.unlock();
+
   const Finished first = finish(paipai);
   const Finished second = finish(taobao);
   EXPECT_EQ(first.exit_code, 0) << first.err.toStdString();
   EXPECT_EQ(second.exit_code, 0) << second.err.toStdString();
-  EXPECT_EQ((first.err + second.err).count("waiting"), 1) << (first.err + second.err).toStdString();
+  for (const Finished& run : {first, second}) {
+    EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("waiting")) << run.err.toStdString();
+  }
   EXPECT_EQ(parse_list_text(read_file(list_path()))[0][3], gbk("1页第1个"));
   EXPECT_EQ(parse_list_text(read_file(directory.file("淘宝排名.txt")))[0][3], gbk("不在2页内"));
 }
@@ -313,7 +325,7 @@ TEST_F(CheckCommand, ASignalMidRunKeepsTheFinishedRows) {
                                          {"1", "b", paipai_address(kCode), "q", "", ""},
                                          {"2", "c", paipai_address(kCode), "r", "", ""}};
   market.set_paipai_page("a", "77", 1, FakeMarketplace::paipai_page({kCode}));
-  market.set_delay(std::chrono::milliseconds(300));
+  market.set_delay(std::chrono::milliseconds(600));
   const struct {
     int signal;
     int exit_code;
@@ -355,6 +367,9 @@ TEST_F(CheckCommand, AWindowBesideACheck) {
   market.set_delay(std::chrono::milliseconds(400));
   QProcess* process = start_shopkeeper({"check", "paipai", "--pages", "2"}, folder);
   ASSERT_TRUE(testing::wait_until([&] { return !market.searches().empty(); }));
+  // Held still while the window starts, however slowly: the check cannot end meanwhile.
+  const auto check_pid = static_cast<pid_t>(process->processId());
+  ::kill(check_pid, SIGSTOP);
 
   harness.start();
   MainForm& form = harness.form();
@@ -374,6 +389,7 @@ TEST_F(CheckCommand, AWindowBesideACheck) {
   form.按钮1->click();
   EXPECT_EQ(list->row_count(), 1) << "no edit while the check holds the directory";
 
+  ::kill(check_pid, SIGCONT);
   EXPECT_EQ(finish(process).exit_code, 0);
   ASSERT_TRUE(testing::wait_until([&] { return form.按钮1->isEnabled(); }));
   ASSERT_TRUE(testing::wait_until([&] { return list->cell(0, 3) == gbk("1页第1个"); }));

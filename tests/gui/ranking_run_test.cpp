@@ -348,7 +348,7 @@ TEST_F(RankingRun, ClosingTheWindowMidRunKeepsTheFinishedRows) {
                                          {"2", "c", paipai_address(kCodeC), "r", "", ""}};
   start(rows);
   market.set_paipai_page("a", "77", 1, FakeMarketplace::paipai_page({kCodeA}));
-  market.set_delay(std::chrono::milliseconds(300));
+  market.set_delay(std::chrono::milliseconds(600));
   std::vector<TrackedItem> saved_on_close;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
