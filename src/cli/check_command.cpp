@@ -14,8 +14,12 @@
 #include <limits>
 #include <mutex>
 
+#include "cli/browser_support.h"
 #include "cli/command_line.h"
-#include "cli/marketplace_arguments.h"
+#include "cli/command_settings.h"
+#include "cli/events_beside_work.h"
+#include "cli/marketplace_argument.h"
+#include "cli/sort_argument.h"
 #include "cli/stop_signals.h"
 #include "cli/stored_choices.h"
 #include "config/settings.h"
@@ -237,25 +241,28 @@ int run_check_command(const QStringList& arguments) {
   const QCommandLineOption pages_option(QStringLiteral("pages"),
                                         QStringLiteral("Scan N result pages per row (N >= 1)."),
                                         QStringLiteral("N"));
+  const QCommandLineOption sort = sort_option();
   const QCommandLineOption wait_option(
       QStringLiteral("wait"),
       QStringLiteral("Wait at most MINUTES for a working directory in use (default %1; 0: do "
                      "not wait, exit 3).")
           .arg(kDefaultWaitMinutes),
       QStringLiteral("MINUTES"));
-  parser.addOptions({pages_option, wait_option});
-  MarketplaceArguments searched(command);
+  parser.addOptions({pages_option, sort, wait_option});
+  parser.addPositionalArgument(QStringLiteral("marketplace"), QStringLiteral("paipai or taobao"));
   if (const std::optional<int> done = command.parse(arguments)) {
     return *done;
   }
-  if (const std::optional<int> wrong =
-          searched.read(1, QStringLiteral("name the marketplace: paipai or taobao"))) {
-    return *wrong;
-  }
+
   CheckRequest request;
-  request.marketplace = searched.marketplace;
-  request.sort = searched.sort;
-  const QStringList& positional = searched.positional;
+  const QStringList positional = parser.positionalArguments();
+  int exit_code = kExitSuccess;
+  const std::optional<Marketplace> marketplace =
+      marketplace_argument(command, positional, exit_code);
+  if (!marketplace) {
+    return exit_code;
+  }
+  request.marketplace = *marketplace;
   if (parser.isSet(pages_option)) {
     request.pages = page_count_argument(parser.value(pages_option));
     if (!request.pages) {
@@ -263,6 +270,10 @@ int run_check_command(const QStringList& arguments) {
                                      .arg(parser.value(pages_option))
                                      .arg(std::numeric_limits<std::int32_t>::max()));
     }
+  }
+  request.sort = sort_argument(command, sort, request.marketplace, positional[0], exit_code);
+  if (exit_code != kExitSuccess) {
+    return exit_code;
   }
 
   if (parser.isSet(wait_option)) {
@@ -299,13 +310,10 @@ int run_check_command(const QStringList& arguments) {
               .arg(from_gbk_text(options.page_count_text)));
     }
   }
-  const Text sort = request.sort ? *sort_text(request.marketplace, *request.sort)
-                                 : stored_sort_text(control_state, request.marketplace);
-  options.sort_choice = [sort] { return sort; };
-  const Settings settings = load_settings(working_directory_file(kSettingsFile));
-  if (!settings.problems.empty()) {
-    print_error_line(from_gbk_text(settings_problems_line(settings.problems)));
-  }
+  const Text sort_choice = request.sort ? *sort_text(request.marketplace, *request.sort)
+                                        : stored_sort_text(control_state, request.marketplace);
+  options.sort_choice = [sort_choice] { return sort_choice; };
+  const Settings settings = load_command_settings();
   options.search_address_parts = settings.search_address_parts;
   apply_ranking_settings(settings, options);
   options.stop = &stop;
@@ -323,12 +331,27 @@ int run_check_command(const QStringList& arguments) {
     return kExitSuccess;
   }
 
+  // The browser engine answers on this thread, so the run goes on another meanwhile.
+  std::unique_ptr<PageSource> browser;
+  if (settings.requests.fetch_mode == FetchMode::browser) {
+    if (!start_browser_application(false)) {
+      return command.fail(QStringLiteral("this build has no browser engine for the fetch mode "
+                                         "of the settings file"),
+                          kExitRowFailed);
+    }
+    browser = browser_support().make_page_source(settings, request.marketplace);
+    options.page_source = browser.get();
+  }
   WorkerPool pool;
   ConsoleReports console(rows.size(), options.marketplace);
   HistoryObserver history(
       history_file(), options.marketplace, options.sort_choice,
       [](const Text& problem) { print_error_line(from_gbk_text(problem)); }, options.scan_rules);
-  const RankingResult result = run_ranking(std::move(rows), options, {&console, &history}, pool);
+  const auto run = [&] {
+    return run_ranking(std::move(rows), options, {&console, &history}, pool);
+  };
+  const RankingResult result = browser ? run_beside_events(run) : run();
+  browser.reset();
   if (!result.outcomes.empty() &&
       !replace_file_contents(list_file, format_list_text(result.rows))) {
     return command.fail(QStringLiteral("cannot write the list file %1; its former content is kept")
