@@ -222,8 +222,7 @@ std::optional<int> take_directory(WorkingDirectoryLock& lock, const CheckRequest
 int run_check_command(const QStringList& arguments) {
   CommandParser command(
       QStringLiteral("check"),
-      QStringLiteral(
-          "paipai|taobao [--pages N] [--sort NAME] [--wait MINUTES] [--dir DIR | --user-data]"),
+      QStringLiteral("paipai|taobao [--pages N] [--sort NAME] [--wait MINUTES]"),
       QStringLiteral(
           "Checks the ranking of every row of the marketplace's tracking list, as the window's "
           "start button does, and rewrites the list file.\n"
@@ -249,7 +248,8 @@ int run_check_command(const QStringList& arguments) {
           .arg(kDefaultWaitMinutes),
       QStringLiteral("MINUTES"));
   parser.addOptions({pages_option, sort, wait_option});
-  parser.addPositionalArgument(QStringLiteral("marketplace"), QStringLiteral("paipai or taobao"));
+  parser.addPositionalArgument(QStringLiteral("marketplace"),
+                               QStringLiteral("The marketplace: paipai or taobao."));
   if (const std::optional<int> done = command.parse(arguments)) {
     return *done;
   }
