@@ -14,8 +14,8 @@
 #include <limits>
 #include <mutex>
 
-#include "cli/browser_support.h"
 #include "cli/command_line.h"
+#include "cli/command_page_source.h"
 #include "cli/command_settings.h"
 #include "cli/events_beside_work.h"
 #include "cli/marketplace_argument.h"
@@ -332,16 +332,12 @@ int run_check_command(const QStringList& arguments) {
   }
 
   // The browser engine answers on this thread, so the run goes on another meanwhile.
-  std::unique_ptr<PageSource> browser;
-  if (settings.requests.fetch_mode == FetchMode::browser) {
-    if (!start_browser_application(false)) {
-      return command.fail(QStringLiteral("this build has no browser engine for the fetch mode "
-                                         "of the settings file"),
-                          kExitRowFailed);
-    }
-    browser = browser_support().make_page_source(settings, request.marketplace);
-    options.page_source = browser.get();
+  std::unique_ptr<PageSource> browser =
+      command_page_source(settings, request.marketplace, command, exit_code);
+  if (exit_code != kExitSuccess) {
+    return exit_code;
   }
+  options.page_source = browser.get();
   WorkerPool pool;
   ConsoleReports console(rows.size(), options.marketplace);
   HistoryObserver history(

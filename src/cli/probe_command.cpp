@@ -5,8 +5,8 @@
 #include <QString>
 #include <limits>
 
-#include "cli/browser_support.h"
 #include "cli/command_line.h"
+#include "cli/command_page_source.h"
 #include "cli/command_settings.h"
 #include "cli/events_beside_work.h"
 #include "cli/marketplace_argument.h"
@@ -130,16 +130,12 @@ int run_probe_command(const QStringList& arguments) {
       result_page_request(options, utf8_to_gbk(positional[1].toStdString()), sort_choice, *page);
 
   // The browser engine answers on this thread, so the fetch goes on another meanwhile.
-  std::unique_ptr<PageSource> browser;
-  if (settings.requests.fetch_mode == FetchMode::browser) {
-    if (!start_browser_application(false)) {
-      return command.fail(QStringLiteral("this build has no browser engine for the fetch mode "
-                                         "of the settings file"),
-                          kExitRowFailed);
-    }
-    browser = browser_support().make_page_source(settings, *marketplace);
-    options.page_source = browser.get();
+  std::unique_ptr<PageSource> browser =
+      command_page_source(settings, *marketplace, command, exit_code);
+  if (exit_code != kExitSuccess) {
+    return exit_code;
   }
+  options.page_source = browser.get();
   const auto fetch = [&] { return page_source_of(options).fetch(request); };
   const FetchedPage answer = browser ? run_beside_events(fetch) : fetch();
   browser.reset();
