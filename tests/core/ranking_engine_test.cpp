@@ -413,14 +413,14 @@ TEST_F(RankingEngine, RowsOfAKeywordShareTheirPages) {
 }
 
 // A page that failed for one row is fetched again by the next one: refused, empty, or
-// a page without listings such as a login page. The result pages are still shared.
+// a login page. The result pages are still shared.
 TEST_F(RankingEngine, APageThatFailedIsFetchedAgainByTheNextRow) {
   const std::vector<std::pair<std::string, std::function<void(const std::string&)>>> failures = {
       {"refused", [&](const std::string& k) { market.set_status(k, 2, 503); }},
       {"empty", [&](const std::string& k) { market.set_paipai_page(k, "77", 2, ""); }},
       {"login",
        [&](const std::string& k) {
-         market.set_paipai_page(k, "77", 2, "<html><title>login</title>log in first</html>");
+         market.set_paipai_page(k, "77", 2, "<html>" + gbk("请登录后再搜索") + "</html>");
        }},
   };
   for (const auto& [keyword, fail_page_2] : failures) {
@@ -432,10 +432,8 @@ TEST_F(RankingEngine, APageThatFailedIsFetchedAgainByTheNextRow) {
     EXPECT_EQ(market.times_searched(keyword, "77", 2), 2);
     EXPECT_EQ(market.times_searched(keyword, "77", 1), 1);
     EXPECT_EQ(market.times_searched(keyword, "77", 3), 1);
-    if (keyword != "login") {
-      EXPECT_EQ(result.outcomes[0].kind, Kind::failed);
-      EXPECT_EQ(result.outcomes[1].kind, Kind::failed);
-    }
+    EXPECT_EQ(result.outcomes[0].kind, Kind::failed);
+    EXPECT_EQ(result.outcomes[1].kind, Kind::failed);
   }
 }
 
