@@ -1,6 +1,6 @@
 # Install rules and the Debian package (`make deb`): the executable, the desktop entry,
-# the icons, the AppStream metainfo, the manual page, the systemd user units and the
-# README. Paths are relative to the install prefix: /usr in the package.
+# the icons, the AppStream metainfo, the manual page, the systemd user units, the
+# README and the user guide. Paths are relative to the install prefix: /usr in the package.
 include(GNUInstallDirs)
 
 set(SHOP_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
@@ -41,6 +41,8 @@ install(FILES ${SHOP_PACKAGING_DIR}/org.example.shopkeeper.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${SHOP_GENERATED_DIR}/shopkeeper.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The user guide keeps its place beside the README, so the README's links to it hold.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/guide.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 
 # systemd looks for user units under <prefix>/lib/systemd/user, never under a
 # multiarch library folder, so the path is spelled out.

@@ -16,6 +16,7 @@
 #include "lists/list_commands.h"
 #include "lists/list_store.h"
 #include "lists/tracking_lists.h"
+#include "ranking/ranking_settings.h"
 #include "ui/gbk.h"
 #include "ui/message.h"
 #include "ui/open_in_browser.h"

@@ -72,6 +72,8 @@ required=(
   /usr/share/icons/hicolor/scalable/apps/shopkeeper.svg
   /usr/share/metainfo/org.example.shopkeeper.metainfo.xml
   /usr/share/man/man1/shopkeeper.1.gz
+  /usr/share/doc/shopkeeper/README.md
+  /usr/share/doc/shopkeeper/docs/guide.md
 )
 for unit in "$source_dir"/packaging/systemd/*.service "$source_dir"/packaging/systemd/*.timer; do
   [ -e "$unit" ] && required+=("/usr/lib/systemd/user/$(basename "$unit")")
