@@ -100,20 +100,27 @@ DigestText digest_text(const Digest& digest) {
 }
 
 std::string fitted_lines(const std::vector<std::string>& lines, std::size_t byte_limit) {
+  std::string all;
+  for (const std::string& line : lines) {
+    all += (all.empty() ? "" : "\n") + line;
+  }
+  if (all.size() <= byte_limit) {
+    return all;
+  }
   const auto omitted_line = [](std::size_t omitted) {
     return gbk_to_utf8(kDigestOmittedFrom + std::to_string(omitted) + kDigestOmittedEnd);
   };
   std::string text;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string next = (text.empty() ? "" : "\n") + lines[i];
-    const std::size_t left_after = lines.size() - i - 1;
-    const std::size_t note = left_after > 0 ? omitted_line(left_after).size() + 1 : 0;
-    if (text.size() + next.size() + note > byte_limit) {
-      return text + (text.empty() ? "" : "\n") + omitted_line(lines.size() - i);
+  std::size_t shown = 0;
+  for (; shown < lines.size(); ++shown) {
+    const std::string next = (text.empty() ? "" : "\n") + lines[shown];
+    const std::string note = "\n" + omitted_line(lines.size() - shown - 1);
+    if (text.size() + next.size() + note.size() > byte_limit) {
+      break;
     }
     text += next;
   }
-  return text;
+  return text + (text.empty() ? "" : "\n") + omitted_line(lines.size() - shown);
 }
 
 Digest sample_digest() {

@@ -28,6 +28,10 @@ std::string json_string(std::string_view utf8) {
       json += static_cast<char>(byte);
     } else if (byte == '\n') {
       json += "\\n";
+    } else if (byte == '\r') {
+      json += "\\r";
+    } else if (byte == '\t') {
+      json += "\\t";
     } else if (byte < 0x20 || byte == 0x7f || byte == '<' || byte == '>' || byte == '&') {
       json += unicode_escape(byte);
     } else {

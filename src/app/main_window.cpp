@@ -3,6 +3,8 @@
 #include <QCloseEvent>
 #include <QIcon>
 
+#include "alerts/alert_observer.h"
+#include "alerts/history_past_checks.h"
 #include "app/help_page.h"
 #include "app/process_exit.h"
 #include "codegen/code_generators.h"
@@ -98,7 +100,8 @@ void MainWindow::bind_events() {
   connect(form_.按钮2, &QPushButton::clicked, this, [this] { run_ranking_check_with_history(); });
 }
 
-// A ranking run whose every finished row is also kept in the rank history.
+// A ranking run whose every finished row is also kept in the rank history, and whose
+// rank moves go out as one digest once the list is saved.
 void MainWindow::run_ranking_check_with_history() {
   const std::optional<TrackingList> list =
       tracking_list_of_page(form_, form_.选择夹1->currentIndex());
@@ -118,9 +121,16 @@ void MainWindow::run_ranking_check_with_history() {
         return sort;
       },
       [](const Text& problem) { show_message(problem, kHistoryTitle, 64); });
+  HistoryPastChecks past_checks(history_file());
+  AlertObserver alerts(marketplace, state_.settings.alerts, state_.settings.scan_rules,
+                       past_checks);
   ranking_.observers.push_back(&history);
+  ranking_.observers.push_back(&alerts);
   run_ranking_check(ranking_);
-  ranking_.observers.pop_back();
+  ranking_.observers.resize(ranking_.observers.size() - 2);
+  alert_delivery_.send(alerts.digest(), state_.settings.alerts, [](const Text& failures) {
+    post_to_ui_thread([failures] { show_message(failures, kAlertTitle, 64); });
+  });
 }
 
 void MainWindow::on_created() {

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include "alerts/background_delivery.h"
 #include "app/app_state.h"
 #include "ranking/ranking_run.h"
 #include "ui/main_form.h"
@@ -35,6 +36,8 @@ class MainWindow : public QWidget {
   AppState& state_;
   MainForm form_;
   RankingRunContext ranking_;
+  // Last, so that a digest being sent is done before the rest goes.
+  BackgroundDelivery alert_delivery_;
 };
 
 }  // namespace shop

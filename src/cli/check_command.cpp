@@ -6,12 +6,12 @@
 
 #include <QDir>
 #include <QFile>
-#include <QStringDecoder>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <mutex>
 
+#include "cli/check_alerts.h"
 #include "cli/command_line.h"
 #include "cli/stored_choices.h"
 #include "cli/working_directory_lock.h"
@@ -28,12 +28,6 @@
 
 namespace shop {
 namespace {
-
-QString from_gbk_text(const Text& text) {
-  QStringDecoder decoder("GBK");
-  return decoder.isValid() ? decoder.decode(QByteArray::fromStdString(text))
-                           : QString::fromLatin1(text.c_str());
-}
 
 // A page count given on the command line: decimal digits only, 1 up to the largest
 // count a row can have.
@@ -241,8 +235,12 @@ int run_check_command(const QStringList& arguments) {
   ConsoleReports console(rows.size());
   HistoryObserver history(history_file(), options.marketplace, options.sort_choice,
                           [](const Text& problem) { print_error_line(from_gbk_text(problem)); });
-  const RankingResult result = run_ranking(std::move(rows), options, {&console, &history}, pool);
-  if (!replace_file_contents(list_file, format_list_text(result.rows))) {
+  CheckAlerts alerts(options.marketplace, settings);
+  const RankingResult result =
+      run_ranking(std::move(rows), options, {&console, &history, alerts.observer()}, pool);
+  const bool list_written = replace_file_contents(list_file, format_list_text(result.rows));
+  alerts.send();
+  if (!list_written) {
     return command.fail(QStringLiteral("cannot write the list file %1; its former content is kept")
                             .arg(QFile::decodeName(list_file.native().c_str())),
                         kExitRowFailed);

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QStringDecoder>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -113,6 +114,12 @@ void print_line(const QString& line) {
 
 void print_error_line(const QString& line) {
   write_line(stderr, line);
+}
+
+QString from_gbk_text(const Text& text) {
+  QStringDecoder decoder("GBK");
+  return decoder.isValid() ? decoder.decode(QByteArray::fromStdString(text))
+                           : QString::fromLatin1(text.c_str());
 }
 
 QString version_line() {
