@@ -1,6 +1,6 @@
 # Install rules and the Debian package (`make deb`): the executable, the desktop entry,
 # the icons, the AppStream metainfo, the manual page, the systemd user units, the
-# README and the user guide. Paths are relative to the install prefix: /usr in the package.
+# README and the user guide, the copyright file and the changelog. Paths are relative to the install prefix: /usr in the package.
 include(GNUInstallDirs)
 
 set(SHOP_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
@@ -27,10 +27,23 @@ add_custom_command(
   DEPENDS ${SHOP_GENERATED_DIR}/shopkeeper.1
   COMMENT "Compressing the manual page")
 
+# The release history goes into the package as Debian keeps it: changelog.gz.
+add_custom_command(
+  OUTPUT ${SHOP_GENERATED_DIR}/changelog.gz
+  COMMAND gzip -9 --no-name --stdout ${SHOP_PACKAGING_DIR}/changelog > ${SHOP_GENERATED_DIR}/changelog.gz
+  DEPENDS ${SHOP_PACKAGING_DIR}/changelog
+  COMMENT "Compressing the changelog")
+
 add_custom_target(shop_packaging_files ALL
-  DEPENDS ${SHOP_GENERATED_DIR}/shopkeeper.png ${SHOP_GENERATED_DIR}/shopkeeper.1.gz)
+  DEPENDS ${SHOP_GENERATED_DIR}/shopkeeper.png ${SHOP_GENERATED_DIR}/shopkeeper.1.gz
+          ${SHOP_GENERATED_DIR}/changelog.gz)
 
 install(TARGETS shopkeeper RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A packaged program carries no compiler notes: they are the same in every build and
+# only take room (Debian's own packages drop them the same way).
+install(CODE "execute_process(COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment
+  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/shopkeeper\"
+  COMMAND_ERROR_IS_FATAL ANY)")
 install(FILES ${SHOP_PACKAGING_DIR}/shopkeeper.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${SHOP_PACKAGING_DIR}/icons/shopkeeper.svg
@@ -40,7 +53,9 @@ install(FILES ${SHOP_GENERATED_DIR}/shopkeeper.png
 install(FILES ${SHOP_PACKAGING_DIR}/org.example.shopkeeper.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${SHOP_GENERATED_DIR}/shopkeeper.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${SHOP_PACKAGING_DIR}/copyright
+              ${SHOP_GENERATED_DIR}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The user guide keeps its place beside the README, so the README's links to it hold.
 install(FILES ${PROJECT_SOURCE_DIR}/docs/guide.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 

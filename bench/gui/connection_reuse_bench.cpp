@@ -14,7 +14,7 @@
 #include "bench_timing.h"
 #include "delaying_relay.h"
 #include "lists/list_file.h"
-#include "self_signed_certificate.h"
+#include "support/core/self_signed_certificate.h"
 #include "support/gui/window_harness.h"
 #include "ui/control_text.h"
 #include "web/page_fetch.h"
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
   const int kPages = bench::sized(10, 2);
   const int kRuns = bench::sized(3, 1);
   testing::TempDir scratch;
-  const bench::SelfSignedCertificate certificate(scratch.file("server.pem"));
+  const testing::SelfSignedCertificate certificate(scratch.file("server.pem"));
 
   httplib::SSLServer server(certificate.certificate(), certificate.key());
   server.new_task_queue = [] { return new httplib::ThreadPool(32); };

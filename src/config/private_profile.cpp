@@ -63,20 +63,31 @@ struct Line {
   std::string_view content;  // without the line break
 };
 
-// The line that begins at `begin`; false at the end of the file.
+// The line that begins at `begin`; false at the end of the file. A line ends at CR
+// LF, at a lone LF or at a lone CR, as Windows reads such files.
 bool line_at(std::string_view file, size_t begin, Line& line) {
   if (begin >= file.size()) {
     return false;
   }
-  const size_t newline = file.find('\n', begin);
-  const size_t end = newline == std::string_view::npos ? file.size() : newline + 1;
-  std::string_view content =
-      file.substr(begin, (newline == std::string_view::npos ? end : newline) - begin);
-  if (!content.empty() && content.back() == '\r') {
-    content.remove_suffix(1);
+  const size_t line_break = file.find_first_of("\r\n", begin);
+  if (line_break == std::string_view::npos) {
+    line = {begin, file.size(), file.substr(begin)};
+    return true;
   }
-  line = {begin, end, content};
+  const bool cr_lf =
+      file[line_break] == '\r' && line_break + 1 < file.size() && file[line_break + 1] == '\n';
+  line = {begin, line_break + (cr_lf ? 2 : 1), file.substr(begin, line_break - begin)};
   return true;
+}
+
+// The line break behind a line: CR LF, LF, CR, or none at the end of the file.
+std::string_view line_break_of(std::string_view file, const Line& line) {
+  const size_t content_end = line.begin + line.content.size();
+  return file.substr(content_end, line.end - content_end);
+}
+
+bool ends_with_line_break(std::string_view text) {
+  return !text.empty() && (text.back() == '\n' || text.back() == '\r');
 }
 
 std::vector<Line> split_lines(std::string_view file) {
@@ -219,20 +230,26 @@ Text profile_string_in(std::string_view file_bytes, const Text& section, const T
   return limited(value ? unquote(*value) : fallback);
 }
 
+// Lines written into a file end as the file's first line does (CR LF in a new file
+// or one without a line break), so that a file keeps one kind of line end.
 std::string profile_with_string(std::string_view bytes, const Text& section, const Text& key,
                                 const Text& value) {
   const std::string_view section_text = drop_leading_controls(section);
   const std::string_view key_text = drop_leading_controls(key);
   const std::vector<Line> lines = split_lines(bytes);
-  const std::string entry = std::string(key_text) + "=" + value + "\r\n";
+  std::string_view file_break = lines.empty() ? "" : line_break_of(bytes, lines.front());
+  if (file_break.empty()) {
+    file_break = "\r\n";
+  }
+  const std::string entry = std::string(key_text) + "=" + value + std::string(file_break);
 
   const auto span = find_section(lines, section_text);
   if (!span) {
     std::string updated(bytes);
-    if (!updated.empty() && updated.back() != '\n') {
-      updated += "\r\n";
+    if (!updated.empty() && !ends_with_line_break(updated)) {
+      updated += file_break;
     }
-    return updated + "[" + std::string(section_text) + "]\r\n" + entry;
+    return updated + "[" + std::string(section_text) + "]" + std::string(file_break) + entry;
   }
   if (const auto found = find_key(lines, *span, key_text)) {
     return std::string(bytes.substr(0, lines[*found].begin)) + entry +
@@ -240,8 +257,8 @@ std::string profile_with_string(std::string_view bytes, const Text& section, con
   }
   const Line& last = lines[span->last_content];
   std::string before(bytes.substr(0, last.end));
-  if (before.back() != '\n') {
-    before += "\r\n";
+  if (!ends_with_line_break(before)) {
+    before += file_break;
   }
   return before + entry + std::string(bytes.substr(last.end));
 }

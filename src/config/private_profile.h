@@ -3,7 +3,8 @@
 // section and key names compare without regard to ASCII letter case, ";" starts a
 // comment line, the first matching section and key win, values read back lose the
 // blanks around them and one pair of outer quotes and are cut to 10239 bytes, values
-// are written verbatim, lines end with CR LF. A section name closes at the first "]"
+// are written verbatim. A line ends at CR LF, a lone LF or a lone CR; a written line
+// ends as the file's first line does (CR LF in a new file). A section name closes at the first "]"
 // that begins a character, or else at a "]" that ends the line, so that a name
 // ending inside a two-byte character reads back as it was written.
 

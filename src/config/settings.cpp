@@ -6,6 +6,8 @@
 
 #include "config/private_profile.h"
 #include "config/setting_values.h"
+#include "web/address_host.h"
+#include "web/domain_cookies.h"
 #include "web/system_texts.h"
 
 namespace shop {
@@ -71,10 +73,28 @@ bool parse_proxy(const Text& text, Text& host, int& port) {
   return !host.empty() && rest.front() == ':' && is_port(rest.substr(1), port);
 }
 
+// A cookie as a browser's Cookie header holds it: name=value pairs.
+void read_cookie(SectionReader& reader, const char* key, Text& field) {
+  Text cookie;
+  read_header_value(reader, key, cookie);
+  if (!cookie.empty() && cookie_pairs(cookie).empty()) {
+    reader.report(key, kCookieWithoutPairs);
+    return;
+  }
+  if (!cookie.empty()) {
+    field = cookie;
+  }
+}
+
 void read_requests(const std::filesystem::path& file, RequestSettings& requests,
                    std::vector<Text>& problems) {
   SectionReader reader(file, kRequestSection, problems);
-  read_header_value(reader, "Cookie", requests.cookie);
+  // Cookie is the older key: both marketplaces' session in one.
+  Text both;
+  read_cookie(reader, kCookieKey, both);
+  requests.taobao_cookie = requests.paipai_cookie = both;
+  read_cookie(reader, kTaobaoCookieKey, requests.taobao_cookie);
+  read_cookie(reader, kPaipaiCookieKey, requests.paipai_cookie);
   read_header_value(reader, "User-Agent", requests.user_agent);
   read_header_value(reader, "Referer", requests.referer);
 
@@ -262,13 +282,34 @@ Settings load_settings(const std::filesystem::path& file) {
   return settings;
 }
 
-PageRequest request_template(const RequestSettings& requests) {
+MarketplaceCookies marketplace_cookies(const Settings& settings) {
+  const auto domains = [](const Text& domain, const Text& search_address) {
+    std::vector<Text> names{domain};
+    const Text search_host = address_host(search_address);
+    if (!search_host.empty() && !host_in_domain(search_host, domain)) {
+      names.push_back(search_host);
+    }
+    return names;
+  };
+  const std::vector<Text>& parts = settings.search_address_parts;
+  const auto part = [&parts](size_t index) { return index < parts.size() ? parts[index] : Text(); };
+  return {{settings.requests.taobao_cookie, domains(settings.taobao_domain, part(3))},
+          {settings.requests.paipai_cookie, domains(settings.paipai_domain, part(0))}};
+}
+
+PageRequest request_template(const Settings& settings) {
+  const RequestSettings& requests = settings.requests;
   PageRequest request;
   request.proxy_host = requests.proxy_host;
   request.proxy_port = requests.proxy_port;
   request.proxy_user = requests.proxy_user;
   request.proxy_password = requests.proxy_password;
-  request.cookie = requests.cookie;
+  MarketplaceCookies cookies = marketplace_cookies(settings);
+  for (DomainCookies* scoped : {&cookies.taobao, &cookies.paipai}) {
+    if (!scoped->cookies.empty()) {
+      request.domain_cookies.push_back(std::move(*scoped));
+    }
+  }
   request.referer = requests.referer;
   request.user_agent = requests.user_agent;
   return request;

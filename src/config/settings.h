@@ -17,10 +17,11 @@ namespace shop {
 
 // [请求]: what the search and shop-page requests carry, and their pace.
 struct RequestSettings {
-  Text cookie;      // Cookie
-  Text user_agent;  // User-Agent; empty: the client's own
-  Text referer;     // Referer
-  Text proxy_host;  // 代理 "host:port" (or "host" for port 80); empty: no proxy
+  Text taobao_cookie;  // 淘宝Cookie (else Cookie): the seller's Taobao session
+  Text paipai_cookie;  // 拍拍Cookie (else Cookie): the seller's Paipai session
+  Text user_agent;     // User-Agent; empty: the client's own
+  Text referer;        // Referer
+  Text proxy_host;     // 代理 "host:port" (or "host" for port 80); empty: no proxy
   int proxy_port = 0;
   Text proxy_user;           // 代理用户
   Text proxy_password;       // 代理密码: never shown anywhere
@@ -58,14 +59,24 @@ struct Settings {
   std::vector<Text> problems;
 };
 
+// The seller's session on each marketplace with the domains it belongs to: the
+// marketplace's domain name of [站点] and the host of its search address. Whatever
+// sends a marketplace's cookies (the page fetch, a browser profile) sends them only
+// to hosts of these domains.
+struct MarketplaceCookies {
+  DomainCookies taobao;
+  DomainCookies paipai;
+};
+MarketplaceCookies marketplace_cookies(const Settings& settings);
+
 Settings default_settings();
 // The marketplace names of [站点] that the friend-link check works with.
 FriendLinkSites friend_link_sites(const Settings& settings);
 Settings load_settings(const std::filesystem::path& file);
 
-// A request carrying the headers and the proxy of the settings; the caller fills in
-// the address.
-PageRequest request_template(const RequestSettings& requests);
+// A request carrying the headers, the marketplace cookies and the proxy of the
+// settings; the caller fills in the address.
+PageRequest request_template(const Settings& settings);
 
 // The problems for the window: a heading and one problem a line; empty when none.
 Text settings_problems_message(const std::vector<Text>& problems);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "friendlinks/pattern_literals.h"
+#include "web/address_host.h"
 #include "web/system_texts.h"
 
 namespace shop {
@@ -116,23 +117,37 @@ std::vector<FriendLink> find_friend_links(const Text& text, const Text& pattern)
   return links;
 }
 
+bool is_marketplace_link(const Text& link_address, const Text& shop_address,
+                         const Text& marketplace_domain) {
+  const Text host = address_host(link_address);
+  return !host.empty() &&
+         (host == address_host(shop_address) || host_in_domain(host, marketplace_domain));
+}
+
 std::vector<FriendLink> extract_friend_links(const Text& page, const Text& shop_address,
                                              const FriendLinkSites& sites,
                                              const FriendLinkRules& rules) {
   Text block = page;
   const Text* pattern = nullptr;
+  const Text* domain = nullptr;
   if (names_site(shop_address, sites.paipai_domain)) {
     block = text_between(block, rules.paipai_block_start, rules.paipai_block_end, 1);
     pattern = &rules.paipai_link_pattern;
+    domain = &sites.paipai_domain;
   }
   if (names_site(shop_address, sites.taobao_domain)) {
     block = text_between(block, rules.taobao_block_start, rules.taobao_block_end, 1);
     pattern = &rules.taobao_link_pattern;
+    domain = &sites.taobao_domain;
   }
   if (pattern == nullptr || pattern->empty()) {
     return {};
   }
-  return find_friend_links(block, *pattern);
+  std::vector<FriendLink> links = find_friend_links(block, *pattern);
+  std::erase_if(links, [&](const FriendLink& link) {
+    return !is_marketplace_link(link.address, shop_address, *domain);
+  });
+  return links;
 }
 
 std::vector<FriendLink> extract_friend_links(const Text& page, const Text& shop_address,

@@ -55,10 +55,18 @@ FriendLinkRules default_friend_link_rules(const FriendLinkSites& sites);
 // links as a search over the whole text, without its cost on hostile blocks.
 std::vector<FriendLink> find_friend_links(const Text& text, const Text& pattern);
 
+// A friend link belongs to the marketplace when the host of its address is the shop's
+// own host or a host inside the marketplace's domain. The host is read from the
+// address as a client would read it: whatever a pattern matched, a link leading
+// anywhere else is no friend shop.
+bool is_marketplace_link(const Text& link_address, const Text& shop_address,
+                         const Text& marketplace_domain);
+
 // The links of a shop page: the block cut and the pattern chosen by the domain
 // names found in the shop address (case-sensitive). An address with both domains
 // has the Taobao cut applied to the Paipai block and is matched by the Taobao
-// pattern; one with neither gives nothing.
+// pattern; one with neither gives nothing. Only the marketplace's own links are
+// kept (is_marketplace_link, with the domain of the pattern chosen).
 std::vector<FriendLink> extract_friend_links(const Text& page, const Text& shop_address,
                                              const FriendLinkSites& sites,
                                              const FriendLinkRules& rules);

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <memory>
@@ -9,6 +10,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "web/address_host.h"
 
 namespace shop {
 namespace {
@@ -128,6 +131,8 @@ class HandlePool {
   }
 
   void give_back(EasyHandle handle, std::string origin) {
+    // A reset keeps the cookies: a seller's session must not wait in an idle handle.
+    curl_easy_setopt(handle.get(), CURLOPT_COOKIELIST, "ALL");
     curl_easy_reset(handle.get());
     EasyHandle surplus;
     std::lock_guard lock(mutex_);
@@ -188,14 +193,37 @@ bool append_header(HeaderList& list, const std::string& line) {
 }
 
 // Referer (also empty: "Name;" sends an empty header), Accept-Language,
-// Content-Type on every request, Cookie only when there is one. "Expect:" keeps
-// libcurl from waiting for "100 Continue" before a large body.
+// Content-Type on every request. "Expect:" keeps libcurl from waiting for
+// "100 Continue" before a large body.
 bool build_headers(const PageRequest& request, HeaderList& list) {
   const std::string referer = request.referer.empty() ? "Referer;" : "Referer: " + request.referer;
   return append_header(list, referer) && append_header(list, "Accept-Language: zh-cn") &&
          append_header(list, "Content-Type: application/x-www-form-urlencoded") &&
-         (request.cookie.empty() || append_header(list, "Cookie: " + request.cookie)) &&
          append_header(list, "Expect:");
+}
+
+bool cookies_fit_one_line(const PageRequest& request) {
+  return fits_one_line(request.cookie) &&
+         std::all_of(request.domain_cookies.begin(), request.domain_cookies.end(),
+                     [](const DomainCookies& scoped) { return fits_one_line(scoped.cookies); });
+}
+
+// Turns the cookie engine on (reading no file) and gives it the request's cookies,
+// each scoped to the hosts it belongs to.
+void load_cookies(CURL* curl, const PageRequest& request) {
+  curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
+  std::vector<Text> lines =
+      cookie_engine_lines(request.cookie, address_host(request.address), false);
+  for (const DomainCookies& scoped : request.domain_cookies) {
+    for (const Text& domain : scoped.domains) {
+      for (Text& line : cookie_engine_lines(scoped.cookies, domain, true)) {
+        lines.push_back(std::move(line));
+      }
+    }
+  }
+  for (const Text& line : lines) {
+    curl_easy_setopt(curl, CURLOPT_COOKIELIST, line.c_str());
+  }
 }
 
 void set_method_and_body(CURL* curl, const Text& method, const Text& body) {
@@ -245,7 +273,7 @@ void set_proxy(CURL* curl, const PageRequest& request, const std::string& proxy)
 // succeeded (whatever the status, which goes to `status`), empty on any failure.
 std::string perform(CURL* curl, const PageRequest& request, const Text& method,
                     const FetchTuning& tuning, long& status) {
-  if (!fits_one_line(method) || !fits_one_line(request.referer) || !fits_one_line(request.cookie) ||
+  if (!fits_one_line(method) || !fits_one_line(request.referer) || !cookies_fit_one_line(request) ||
       !fits_one_line(request.user_agent)) {
     return {};
   }
@@ -263,6 +291,7 @@ std::string perform(CURL* curl, const PageRequest& request, const Text& method,
     set_proxy(curl, request, proxy);
   }
   curl_easy_setopt(curl, CURLOPT_URL, request.address.c_str());
+  load_cookies(curl, request);
   set_method_and_body(curl, method, request.body);
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body_bytes);

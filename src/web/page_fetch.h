@@ -3,6 +3,9 @@
 
 #include <string>
 
+#include <vector>
+
+#include "web/domain_cookies.h"
 #include "web/fetch_tuning.h"
 #include "web/text.h"
 
@@ -14,6 +17,11 @@ struct PageRequest {  // the ten parameters, in their order
   Text proxy_user, proxy_password, cookie, body, referer;
   int poll_count = 0;
   Text user_agent;  // empty: the client's own, kDefaultUserAgent
+  // Cookies of whole domains. They and `cookie` (which belongs to the host of
+  // `address` alone) go through the client's cookie engine: each is sent only to the
+  // hosts it belongs to, also after a redirect, and never as a header of its own.
+  // Cookies a server sets are kept until the fetch ends.
+  std::vector<DomainCookies> domain_cookies;
 };
 
 inline constexpr const char* kDefaultUserAgent = "shopkeeper/2.0";

@@ -61,9 +61,7 @@ TEST(ExtractFriendLinks, CutsTheBlockAndMatchesTheLinks) {
       {"paipai",
        "http://shop.paipai.com/55",
        paipai_page,
-       {{"http://shop.paipai.com/123", "digits"},
-        {"http://shop.paipai.com/", "none"},
-        {"http://shopXpaipai-com/7", "any byte for a dot"}}},
+       {{"http://shop.paipai.com/123", "digits"}, {"http://shop.paipai.com/", "none"}}},
       {"capitals in the markup",
        "http://shop.taobao.com",
        taobao_block("<A HREF=\"HTTP://A.TAOBAO.COM\"  TARGET=\"_BLANK\">A</A>"),
@@ -75,12 +73,13 @@ TEST(ExtractFriendLinks, CutsTheBlockAndMatchesTheLinks) {
        gbk("<span>友情链接</span>") + taobao_anchor("http://a.taobao.com", "A") +
            "\r\n</div>\r\n</div>",
        {}},
-      // The lazy start takes in an earlier address of the block.
+      // The lazy start takes in an earlier address of the block: that "link" leads
+      // to the other host and is left out.
       {"an earlier http:// address",
        "http://shop.taobao.com",
        taobao_block("<img src=\"http://img.example/1.gif\">" +
                     taobao_anchor("http://a.taobao.com", "A")),
-       {{"http://img.example/1.gif\"><a href=\"http://a.taobao.com", "A"}}},
+       {}},
       // Both domains: the Taobao cut runs over the Paipai block, which ends at its
       // first "</div>", so no Taobao end marker is left in it.
       {"both domains",
@@ -119,9 +118,55 @@ TEST(ExtractFriendLinks, SiteNamesAreLiteralText) {
   // themselves.
   const Text block = taobao_block(taobao_anchor("http://a.tao+bao.com", "A") +
                                   taobao_anchor("http://b.taoobao.com", "B"));
-  EXPECT_EQ(extract_friend_links(block, "http://x.tao+bao.com", {"", "", "tao+bao.com"}),
+  EXPECT_EQ(find_friend_links(block, taobao_link_pattern("tao+bao.com")),
             (std::vector<FriendLink>{{"http://a.tao+bao.com", "A"}}));
   EXPECT_TRUE(extract_friend_links(block, "http://x.tao+bao.com", {"", "", ""}).empty());
+}
+
+// Whatever the pattern matched, a friend is on the shop's own host or a host inside
+// the marketplace's domain, as a client reads the host from the address.
+TEST(ExtractFriendLinks, OnlyTheMarketplacesOwnHostsAreFriends) {
+  const struct {
+    Text address;
+    bool friend_shop;
+  } cases[] = {
+      {"http://a.taobao.com", true},
+      {"HTTPS://A.TaoBao.COM:8080/x?y#z", true},
+      {"http://taobao.com/", true},
+      {"http://127.0.0.1:9/other-port", true},  // the shop's own host
+      {"http://evil.example/x.taobao.com", false},
+      {"http://evil.example?.taobao.com", false},
+      {"http://evil.example#.taobao.com", false},
+      {"http://a.taobao.com@evil.example/.taobao.com", false},
+      {"http://a.taobao.com:80@evil.example/", false},
+      {"http://evil.example\\.taobao.com", false},
+      {"http://eviltaobao.com", false},
+      {"http://taobao.com.evil.example/.taobao.com", false},
+      {"http://a.taobao.com%2eevil.example/", false},
+      {"http://a.taobao.com:99999/", false},
+      {"http://a..taobao.com", false},
+      {"http://.taobao.com", false},
+      {"ftp://a.taobao.com", false},
+      {"//a.taobao.com", false},
+      {"http://[::1]/.taobao.com", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(is_marketplace_link(c.address, "http://127.0.0.1:8/shop", "taobao.com"),
+              c.friend_shop)
+        << c.address;
+  }
+  EXPECT_FALSE(is_marketplace_link("http://a.taobao.com", "http://127.0.0.1/", ""));
+
+  const Text page =
+      taobao_block(taobao_anchor("http://evil.example/x.taobao.com", "evil") +
+                   taobao_anchor("http://a.taobao.com", "A") +
+                   taobao_anchor("http://a.taobao.com@evil.example/.taobao.com", "user"));
+  EXPECT_EQ(extract_friend_links(page, "http://shop.taobao.com", kSites),
+            (std::vector<FriendLink>{{"http://a.taobao.com", "A"}}));
+  // The Paipai pattern's dots match any byte; the host read from the address does not.
+  EXPECT_EQ(extract_friend_links(paipai_block(paipai_anchor("http://shopXpaipai-com/7", "x")),
+                                 "http://shop.paipai.com/1", kSites),
+            std::vector<FriendLink>{});
 }
 
 // The plain search: every match of the pattern over the whole text.

@@ -15,6 +15,8 @@
 
 #include "support/core/local_server.h"
 #include "support/core/proxy_environment.h"
+#include "support/core/self_signed_certificate.h"
+#include "support/core/temp_dir.h"
 
 namespace shop {
 namespace {
@@ -78,7 +80,7 @@ TEST(FetchPage, SendsMethodHeadersInOrderAndBody) {
        "a=1&b=%C1%AC",
        "POST /page?q=%C1%AC HTTP/1.1",
        {"Referer: http://shop.example/", "Accept-Language: zh-cn",
-        "Content-Type: application/x-www-form-urlencoded", "Cookie: sid=1; k=v"}},
+        "Content-Type: application/x-www-form-urlencoded"}},
       {"other method", "PUT", "", "", "x", "PUT /page?q=%C1%AC HTTP/1.1", {"Referer:"}},
   };
   for (const Case& c : cases) {
@@ -105,6 +107,10 @@ TEST(FetchPage, SendsMethodHeadersInOrderAndBody) {
                             [](const std::string& line) { return line.rfind("Cookie", 0) == 0; }),
               c.cookie.empty() ? 0 : 1)
         << c.what;
+    if (!c.cookie.empty()) {
+      EXPECT_NE(std::find(lines.begin(), lines.end(), "Cookie: " + c.cookie), lines.end())
+          << c.what;
+    }
     EXPECT_EQ(raw[0].substr(raw[0].find("\r\n\r\n") + 4), c.body) << c.what;
   }
 }
@@ -451,6 +457,99 @@ TEST(FetchPageWithStatus, GivesTheBodyWithTheStatusOfTheLastAnswer) {
     EXPECT_EQ(page.body, c.body) << c.address;
     EXPECT_EQ(page.status, c.status) << c.address;
   }
+}
+
+}  // namespace
+}  // namespace shop
+
+namespace shop {
+namespace {
+
+// A proxy sees the host of every request without any name being looked up: the
+// marketplaces' cookies reach the hosts of their own domain, also after a redirect
+// from one host to another, and nothing else.
+TEST(FetchPage, CookiesGoOnlyToTheHostsOfTheirDomain) {
+  LocalServer proxy;
+  proxy.server().Get(".*", [](const httplib::Request& request, httplib::Response& response) {
+    if (request.target == "http://s.taobao.com/to-www") {
+      response.set_redirect("http://www.taobao.com/landed");
+    } else if (request.target == "http://s.taobao.com/away") {
+      response.set_redirect("http://evil.example/x.taobao.com");
+    } else {
+      response.set_content("page", "text/html");
+    }
+  });
+  proxy.start();
+  const Text taobao = "sid=2; tb=1";
+  const Text paipai = "pp=3";
+  const struct {
+    const char* address;
+    std::vector<std::pair<std::string, std::string>> seen;  // target, Cookie header
+  } cases[] = {
+      {"http://s.taobao.com/page", {{"http://s.taobao.com/page", taobao}}},
+      {"http://TAOBAO.com/", {{"http://TAOBAO.com/", taobao}}},
+      {"http://shop.paipai.com/1", {{"http://shop.paipai.com/1", paipai}}},
+      {"http://s.taobao.com/to-www",
+       {{"http://s.taobao.com/to-www", taobao}, {"http://www.taobao.com/landed", taobao}}},
+      {"http://s.taobao.com/away",
+       {{"http://s.taobao.com/away", taobao}, {"http://evil.example/x.taobao.com", ""}}},
+      {"http://evil.example/x.taobao.com", {{"http://evil.example/x.taobao.com", ""}}},
+      {"http://eviltaobao.com/", {{"http://eviltaobao.com/", ""}}},
+      {"http://taobao.com.evil.example/", {{"http://taobao.com.evil.example/", ""}}},
+  };
+  for (const auto& c : cases) {
+    PageRequest request = get(c.address);
+    request.proxy_host = "127.0.0.1";
+    request.proxy_port = proxy.port();
+    request.domain_cookies = {{taobao, {"taobao.com"}}, {paipai, {"paipai.com"}}};
+    const size_t before = proxy.request_count();
+    EXPECT_EQ(fetch_page(request, quick()), "page") << c.address;
+
+    const auto requests = proxy.requests();
+    std::vector<std::pair<std::string, std::string>> seen;
+    for (size_t i = before; i < requests.size(); ++i) {
+      seen.emplace_back(requests[i].target, requests[i].header("Cookie"));
+    }
+    EXPECT_EQ(seen, c.seen) << c.address;
+  }
+}
+
+// A marketplace that sends its search from http to https still sees the seller's
+// session: the cookie engine, not a header of the first request, carries it.
+TEST(FetchPage, CookiesFollowARedirectToHttps) {
+  testing::TempDir scratch;
+  const testing::SelfSignedCertificate certificate(scratch.file("server.pem"));
+  httplib::SSLServer secure(certificate.certificate(), certificate.key());
+  std::mutex mutex;
+  std::vector<std::string> secure_cookies;
+  secure.Get("/landed", [&](const httplib::Request& request, httplib::Response& response) {
+    std::lock_guard lock(mutex);
+    secure_cookies.push_back(request.get_header_value("Cookie"));
+    response.set_content("secure page", "text/html");
+  });
+  const int secure_port = secure.bind_to_any_port("127.0.0.1");
+  std::thread secure_thread([&] { secure.listen_after_bind(); });
+  while (!secure.is_running()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+
+  LocalServer plain;
+  plain.server().Get("/search", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_redirect("https://127.0.0.1:" + std::to_string(secure_port) + "/landed");
+  });
+  plain.start();
+  FetchTuning trusting = quick();
+  trusting.ca_file = certificate.pem_file();
+  PageRequest request = get(plain.url("/search"));
+  request.domain_cookies = {{"sid=2", {"127.0.0.1"}}};
+  EXPECT_EQ(fetch_page(request, trusting), "secure page");
+
+  close_idle_connections();
+  secure.stop();
+  secure_thread.join();
+  ASSERT_EQ(plain.requests().size(), 1u);
+  EXPECT_EQ(plain.requests()[0].header("Cookie"), "sid=2");
+  EXPECT_EQ(secure_cookies, std::vector<std::string>{"sid=2"});
 }
 
 }  // namespace

@@ -29,8 +29,9 @@ TEST(Settings, WithoutAFileEverythingIsAsBuiltIn) {
   EXPECT_TRUE(settings.problems.empty());
 
   const RequestSettings& requests = settings.requests;
-  EXPECT_EQ(requests.cookie + requests.user_agent + requests.referer + requests.proxy_host +
-                requests.proxy_user + requests.proxy_password,
+  EXPECT_EQ(requests.taobao_cookie + requests.paipai_cookie + requests.user_agent +
+                requests.referer + requests.proxy_host + requests.proxy_user +
+                requests.proxy_password,
             "");
   EXPECT_EQ(requests.pages_in_flight, 10);
   EXPECT_EQ(requests.row_pause_ms, 0);
@@ -63,8 +64,12 @@ TEST(Settings, RequestValuesGoIntoEveryRequest) {
                             gbk("代理=10.0.0.8:3128\r\n代理用户=seller\r\n") +
                             gbk("代理密码=p:w\r\n同时页数=3\r\n行间隔毫秒=1500\r\n")));
   EXPECT_TRUE(settings.problems.empty());
-  const PageRequest request = request_template(settings.requests);
-  EXPECT_EQ(request.cookie, "sid=42; t=abc");
+  const PageRequest request = request_template(settings);
+  EXPECT_EQ(request.cookie, "");
+  ASSERT_EQ(request.domain_cookies.size(), 2u);
+  for (const DomainCookies& scoped : request.domain_cookies) {
+    EXPECT_EQ(scoped.cookies, "sid=42; t=abc");
+  }
   EXPECT_EQ(request.user_agent, "Mozilla/5.0 (X11)");
   EXPECT_EQ(request.referer, "http://s.taobao.com/");
   EXPECT_EQ(proxy_text(request.proxy_host, request.proxy_port), "10.0.0.8:3128");
@@ -98,14 +103,14 @@ TEST(Settings, ConfiguredRequestsGoThroughTheProxyWithTheirHeaders) {
                   gbk("代理=127.0.0.1:") + std::to_string(proxy.port()) +
                   gbk("\r\n代理用户=seller\r\n代理密码=p:w\r\n")));
   ASSERT_TRUE(settings.problems.empty());
-  PageRequest request = request_template(settings.requests);
-  request.address = "http://search.example/s?q=1";
+  PageRequest request = request_template(settings);
+  request.address = "http://s.taobao.com/s?q=1";
   request.poll_count = 1;
   EXPECT_EQ(fetch_page(request), "via proxy");
 
   const auto requests = proxy.requests();
   ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(requests[0].target, "http://search.example/s?q=1");
+  EXPECT_EQ(requests[0].target, "http://s.taobao.com/s?q=1");
   EXPECT_EQ(requests[0].header("Proxy-Authorization"), "Basic c2VsbGVyOnA6dw==");
   EXPECT_EQ(requests[0].header("Cookie"), "sid=42");
   EXPECT_EQ(requests[0].header("User-Agent"), "Mozilla/5.0 (X11)");
@@ -127,8 +132,9 @@ TEST(Settings, EveryUnusableValueIsNamedOnceAndItsDefaultKept) {
       {"negative pause", section("请求", gbk("行间隔毫秒=-5")), "行间隔毫秒"},
       {"pause with a unit", section("请求", gbk("行间隔毫秒=200ms")), "行间隔毫秒"},
       {"huge pause", section("请求", gbk("行间隔毫秒=99999999999")), "行间隔毫秒"},
-      {"cookie with a line break", section("请求", "Cookie=a=1\rX-Evil: 1\r\n"), "Cookie"},
-      {"referer with a line break", section("请求", "Referer=http://a/\rX: 1\r\n"), "Referer"},
+      {"cookie without a name=value pair", section("请求", "Cookie=token\r\n"), "Cookie"},
+      {"taobao cookie without a pair", section("请求", gbk("淘宝Cookie=;;\r\n")), "淘宝Cookie"},
+      {"paipai cookie without a name", section("请求", gbk("拍拍Cookie= =1\r\n")), "拍拍Cookie"},
       {"cookie of 64 KB", section("请求", long_cookie), "Cookie"},
       {"proxy port 0", section("请求", gbk("代理=h:0")), "代理"},
       {"proxy port too high", section("请求", gbk("代理=h:70000")), "代理"},
@@ -156,7 +162,8 @@ TEST(Settings, EveryUnusableValueIsNamedOnceAndItsDefaultKept) {
     const RequestSettings& requests = settings.requests;
     EXPECT_EQ(requests.pages_in_flight, 10) << c.what;
     EXPECT_EQ(requests.row_pause_ms, 0) << c.what;
-    EXPECT_EQ(requests.cookie + requests.referer + requests.proxy_user + requests.proxy_password,
+    EXPECT_EQ(requests.taobao_cookie + requests.paipai_cookie + requests.referer +
+                  requests.proxy_user + requests.proxy_password,
               "")
         << c.what;
     // Only a well-formed proxy is used.
@@ -174,9 +181,55 @@ TEST(Settings, EveryUnusableValueIsNamedOnceAndItsDefaultKept) {
   }
 }
 
+// Each marketplace's session goes to the domain of [站点] and to the host of its search
+// address; Cookie stands for both where a marketplace has no key of its own, and a
+// lone CR ends a value as it ends a line.
+TEST(Settings, MarketplaceCookiesBelongToTheirDomains) {
+  const struct {
+    const char* what;
+    Text file;
+    Text taobao, paipai;
+    std::vector<Text> taobao_domains, paipai_domains;
+  } cases[] = {
+      {"defaults", "", "", "", {"taobao.com"}, {"paipai.com"}},
+      {"one key for both",
+       section("请求", "Cookie=sid=1\rX-Evil: 1\r\n"),
+       "sid=1",
+       "sid=1",
+       {"taobao.com"},
+       {"paipai.com"}},
+      {"a key of its own wins",
+       section("请求", gbk("Cookie=both=1\r\n拍拍Cookie=pp=2\r\n")),
+       "both=1",
+       "pp=2",
+       {"taobao.com"},
+       {"paipai.com"}},
+      {"search hosts outside the domain",
+       section("请求", gbk("淘宝Cookie=tb=1\r\n")) + section("站点", gbk("淘宝域名=tb.test\r\n")) +
+           section("搜索地址", "0=http://127.0.0.1:8080/s?k=\r\n3=https://S.TB.test/x?q=\r\n"),
+       "tb=1",
+       "",
+       {"tb.test"},
+       {"paipai.com", "127.0.0.1"}},
+  };
+  for (const auto& c : cases) {
+    const Settings settings = load_from(c.file);
+    EXPECT_TRUE(settings.problems.empty()) << c.what;
+    const MarketplaceCookies cookies = marketplace_cookies(settings);
+    EXPECT_EQ(cookies.taobao.cookies, c.taobao) << c.what;
+    EXPECT_EQ(cookies.paipai.cookies, c.paipai) << c.what;
+    EXPECT_EQ(cookies.taobao.domains, c.taobao_domains) << c.what;
+    EXPECT_EQ(cookies.paipai.domains, c.paipai_domains) << c.what;
+    // The request carries the sessions there are, each with its domains.
+    EXPECT_EQ(request_template(settings).domain_cookies.size(),
+              size_t(!c.taobao.empty()) + size_t(!c.paipai.empty()))
+        << c.what;
+  }
+}
+
 TEST(Settings, ProblemsAreShownTogetherAndNeverWithASecret) {
   const Settings settings =
-      load_from(section("请求", gbk("Cookie=top-secret\rx\r\n代理密码=hunter2\r\n同时页数=0\r\n")));
+      load_from(section("请求", gbk("Cookie=top-secret\r\n代理密码=hunter2\r\n同时页数=0\r\n")));
   ASSERT_EQ(settings.problems.size(), 3u);
   const Text message = settings_problems_message(settings.problems);
   const Text line = settings_problems_line(settings.problems);

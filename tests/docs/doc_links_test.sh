@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The link check on a small tree whose broken links are known, then on the real
 # README.md and docs/*.md.
 # Usage: doc_links_test.sh SOURCE_DIR

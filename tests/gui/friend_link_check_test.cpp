@@ -297,28 +297,47 @@ TEST_F(FriendLinkCheck, EmptyAddressShowsTheMessageAndChangesNothing) {
   EXPECT_TRUE(rows().empty());
 }
 
-// The cookie, User-Agent and Referer of the settings file go with the shop page's
-// request and with every friend page's.
-TEST_F(FriendLinkCheck, EveryPageCarriesTheConfiguredRequestHeaders) {
+// The seller's Taobao session goes with the pages of Taobao hosts and nowhere else.
+// The shops are reached through the test server as the configured proxy, so every
+// host name arrives as it was asked for. A "friend" on a server of its own is not
+// listed and not fetched; a friend page sending the client on to another host sends
+// it there without the session; the Paipai session never goes to Taobao. User-Agent
+// and Referer go with every page.
+TEST_F(FriendLinkCheck, TheSessionStaysWithTheMarketplace) {
   testing::write_file(harness.directory().file("店长设置.ini"),
-                      gbk("[请求]\r\nCookie=session=abc; t=1\r\nUser-Agent=SellerBrowser/1.0\r\n"
-                          "Referer=http://example.test/\r\n"));
+                      gbk("[请求]\r\n淘宝Cookie=session=abc; t=1\r\n拍拍Cookie=pp=2\r\n") +
+                          "User-Agent=SellerBrowser/1.0\r\nReferer=http://example.test/\r\n" +
+                          gbk("代理=127.0.0.1:") + std::to_string(shops.server().port()) + "\r\n");
   harness.restart();
-  const Text shop = shops.url("/shop.taobao.com");
-  shops.put("/shop.taobao.com", taobao_shop_page({{shops.url("/a.taobao.com"), "A"},
-                                                  {shops.url("/b.taobao.com"), "B"}}));
-  shops.put("/a.taobao.com", shop);
-  shops.put("/b.taobao.com", "no link");
+  const Text shop = "http://shop1.taobao.com/";
+  shops.put(shop, taobao_shop_page({{"http://a.taobao.com", "A"},
+                                    {"http://evil.example/x.taobao.com", "evil"},
+                                    {"http://a.taobao.com@evil.example/.taobao.com", "user"},
+                                    {"http://shop.paipai.com/1.taobao.com", "paipai"},
+                                    {"http://b.taobao.com", "B"},
+                                    {"http://c.taobao.com", "C"}}));
+  shops.put("http://a.taobao.com/", "see " + shop);
+  shops.redirect("http://b.taobao.com/", "http://www.taobao.com/b");
+  shops.put("http://www.taobao.com/b", "see " + shop);
+  shops.redirect("http://c.taobao.com/", "http://collector.example/c");
+  shops.put("http://collector.example/c", "see " + shop);
   run_check(shop);
 
-  EXPECT_EQ(rows().size(), 2u);
-  ASSERT_EQ(shops.server().request_count(), 3u);
-  for (const auto& request : shops.server().requests()) {
+  EXPECT_EQ(rows(), (std::vector<Row>{{"0", "http://a.taobao.com", "A", kYes},
+                                      {"1", "http://b.taobao.com", "B", kYes},
+                                      {"2", "http://c.taobao.com", "C", kYes}}));
+  const auto requests = shops.server().requests();
+  ASSERT_EQ(requests.size(), 6u);
+  for (const auto& request : requests) {
     SCOPED_TRACE(request.target);
-    EXPECT_EQ(request.header("Cookie"), "session=abc; t=1");
+    const bool taobao = request.target.find(".taobao.com/") != std::string::npos;
+    EXPECT_EQ(request.header("Cookie"), taobao ? "session=abc; t=1" : "");
+    EXPECT_EQ(request.target.find("evil"), std::string::npos);
+    EXPECT_EQ(request.target.find("paipai"), std::string::npos);
     EXPECT_EQ(request.header("User-Agent"), "SellerBrowser/1.0");
     EXPECT_EQ(request.header("Referer"), "http://example.test/");
   }
+  EXPECT_EQ(shops.hits("http://collector.example/c"), 1);
 }
 
 TEST_F(FriendLinkCheck, ClicksDuringARunStartNoSecondRun) {

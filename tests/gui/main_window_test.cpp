@@ -213,8 +213,8 @@ TEST(MainWindow, UnusableSettingsAreNamedInOneMessageAtStartUp) {
   testing::MessageRecorder messages;
   WindowHarness harness;
   write_file(harness.directory().file("店长设置.ini"),
-             "[" + gbk("请求") + "]\r\nCookie=sid=top-secret\rX: 1\r\n" + gbk("同时页数=0\r\n") +
-                 "[" + gbk("规则") + "]\r\n" + gbk("拍拍列表=zoomImg(this,'([A-Z0-9]+)\r\n"));
+             "[" + gbk("请求") + "]\r\nCookie=top-secret\r\n" + gbk("同时页数=0\r\n") + "[" +
+                 gbk("规则") + "]\r\n" + gbk("拍拍列表=zoomImg(this,'([A-Z0-9]+)\r\n"));
   harness.start();
   const std::vector<Message> shown = messages.take();
   ASSERT_EQ(shown.size(), 1u);

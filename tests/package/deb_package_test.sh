@@ -74,6 +74,8 @@ required=(
   /usr/share/man/man1/shopkeeper.1.gz
   /usr/share/doc/shopkeeper/README.md
   /usr/share/doc/shopkeeper/docs/guide.md
+  /usr/share/doc/shopkeeper/copyright
+  /usr/share/doc/shopkeeper/changelog.gz
 )
 for unit in "$source_dir"/packaging/systemd/*.service "$source_dir"/packaging/systemd/*.timer; do
   [ -e "$unit" ] && required+=("/usr/lib/systemd/user/$(basename "$unit")")
@@ -175,10 +177,25 @@ groff_warnings=$(groff -man -Tutf8 -ww -z -K utf8 "$manual" 2>&1)
 [ -z "$groff_warnings" ] || fail "manual page: $groff_warnings"
 # Every option the program offers is explained in the manual page.
 sed 's/\\-/-/g' "$manual" >"$work/manual.txt"
-for option in $( (run_program --help; run_program check --help; run_program history --help) 2>/dev/null |
+for option in $( (run_program --help; run_program check --help; run_program history --help;
+                 run_program friends --help) 2>/dev/null |
                 grep -oE -- '--[a-z][a-z-]+' | sort -u); do
   grep -qF -- "$option" "$work/manual.txt" || fail "manual page does not explain $option"
 done
+
+# --- changelog and lintian ----------------------------------------------------------
+zcat "$root/usr/share/doc/shopkeeper/changelog.gz" >"$work/changelog"
+changelog_version=$(dpkg-parsechangelog -l "$work/changelog" -S Version 2>&1)
+[ "$changelog_version" = "$version" ] || fail "newest changelog entry is '$changelog_version', not $version"
+
+# Errors and warnings fail; an informational tag that stays is listed in docs/development.md.
+if command -v lintian >/dev/null 2>&1; then
+  lintian_problems=$(lintian "$deb" 2>&1 | grep -E '^[EW]: ')
+  [ -z "$lintian_problems" ] || fail "lintian:
+$lintian_problems"
+else
+  echo "NOTE: lintian is not installed (scripts/install-deps installs it); the package was not checked by it"
+fi
 
 if [ $failures -ne 0 ]; then
   echo "$failures check(s) failed"

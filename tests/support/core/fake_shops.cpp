@@ -46,6 +46,10 @@ FakeShops::FakeShops() {
       response.status = 404;
       return;
     }
+    if (!page->second.location.empty()) {
+      response.set_redirect(page->second.location);
+      return;
+    }
     response.status = page->second.status;
     response.set_content(page->second.body, "text/html; charset=gbk");
   });
@@ -54,7 +58,12 @@ FakeShops::FakeShops() {
 
 void FakeShops::put(const std::string& target, const std::string& body, int status) {
   std::lock_guard lock(mutex_);
-  pages_[target] = {body, status};
+  pages_[target] = {body, status, ""};
+}
+
+void FakeShops::redirect(const std::string& target, const std::string& location) {
+  std::lock_guard lock(mutex_);
+  pages_[target] = {"", 302, location};
 }
 
 void FakeShops::on_request(std::function<void(const std::string&)> hook) {

@@ -31,6 +31,8 @@ class FakeShops {
 
   // Serves `body` with `status` for requests with this target.
   void put(const std::string& target, const std::string& body, int status = 200);
+  // Answers requests with this target by sending the client on to `location`.
+  void redirect(const std::string& target, const std::string& location);
   // "http://127.0.0.1:<port>" followed by `path`.
   std::string url(const std::string& path) const { return server_.url(path); }
   // The address to give as http_proxy.
@@ -49,6 +51,7 @@ class FakeShops {
   struct Page {
     std::string body;
     int status = 200;
+    std::string location;  // of a redirect
   };
   std::map<std::string, Page> pages_;
   std::function<void(const std::string&)> hook_;

@@ -1,7 +1,7 @@
 #pragma once
-// A throw-away certificate for 127.0.0.1, made when a benchmark starts: the key and
-// the self-signed certificate for its https server, and the certificate as a PEM file
-// that the page fetch is told to trust.
+// A throw-away certificate for 127.0.0.1, made when a test or benchmark starts: the
+// key and the self-signed certificate for its https server, and the certificate as a
+// PEM file that the page fetch is told to trust.
 
 #include <openssl/ec.h>
 #include <openssl/evp.h>
@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-namespace shop::bench {
+namespace shop::testing {
 
 class SelfSignedCertificate {
  public:
@@ -72,4 +72,4 @@ class SelfSignedCertificate {
   X509* certificate_ = nullptr;
 };
 
-}  // namespace shop::bench
+}  // namespace shop::testing
