@@ -6,6 +6,8 @@
 
 #include "alerts/background_delivery.h"
 #include "app/app_state.h"
+#include "app/directory_sharing.h"
+#include "lists/list_file_watch.h"
 #include "ranking/ranking_run.h"
 #include "ui/main_form.h"
 
@@ -32,10 +34,17 @@ class MainWindow : public QWidget {
   void on_page_changed();
   void open_help_page();
   void load_list_of_current_page();
+  void edit_list(void (*command)(MainForm&));
+  void show_list_as_on_disk(Marketplace marketplace);
+  void on_list_file_changed(Marketplace marketplace);
+  void show_last_check(Marketplace marketplace);
+  void reload_history_dialogs();
 
   AppState& state_;
   MainForm form_;
   RankingRunContext ranking_;
+  DirectorySharing sharing_;
+  ListFileWatch list_watch_;
   // Last, so that a digest being sent is done before the rest goes.
   BackgroundDelivery alert_delivery_;
 };
