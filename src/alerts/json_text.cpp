@@ -14,8 +14,8 @@ std::string unicode_escape(unsigned code) {
 }  // namespace
 
 std::string json_string(std::string_view utf8) {
-  constexpr std::string_view kLineSeparator = "\xE2\x80\xA8";
-  constexpr std::string_view kParagraphSeparator = "\xE2\x80\xA9";
+  constexpr std::string_view kLineSeparator = "\u2028";
+  constexpr std::string_view kParagraphSeparator = "\u2029";
   std::string json = "\"";
   for (size_t i = 0; i < utf8.size(); ++i) {
     const unsigned char byte = static_cast<unsigned char>(utf8[i]);

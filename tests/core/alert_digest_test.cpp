@@ -187,9 +187,7 @@ TEST(AlertDigest, JsonStrings) {
       {"a\"b\\c", R"("a\"b\\c")"},
       {"\n\r\t\x01\x7f", R"("\n\r\t\u0001\u007f")"},
       {"<script>&", R"("\u003cscript\u003e\u0026")"},
-      {"a\xE2\x80\xA8"
-       "b\xE2\x80\xA9",
-       R"("a\u2028b\u2029")"},
+      {"a\u2028b\u2029", R"("a\u2028b\u2029")"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(json_string(c.text), c.json);
