@@ -13,8 +13,12 @@
 #include <limits>
 #include <mutex>
 
+#include "cli/browser_support.h"
 #include "cli/check_alerts.h"
 #include "cli/command_line.h"
+#include "cli/command_settings.h"
+#include "cli/events_beside_work.h"
+#include "cli/marketplace_argument.h"
 #include "cli/stop_signals.h"
 #include "cli/stored_choices.h"
 #include "config/settings.h"
@@ -231,15 +235,13 @@ int run_check_command(const QStringList& arguments) {
 
   CheckRequest request;
   const QStringList positional = parser.positionalArguments();
-  if (positional.size() != 1 ||
-      (positional[0] != QLatin1String("paipai") && positional[0] != QLatin1String("taobao"))) {
-    return command.usage_error(positional.isEmpty()
-                                   ? QStringLiteral("name the marketplace: paipai or taobao")
-                                   : QStringLiteral("unknown marketplace '%1' (paipai or taobao)")
-                                         .arg(positional.join(QLatin1Char(' '))));
+  int exit_code = kExitSuccess;
+  const std::optional<Marketplace> marketplace =
+      marketplace_argument(command, positional, exit_code);
+  if (!marketplace) {
+    return exit_code;
   }
-  request.marketplace =
-      positional[0] == QLatin1String("paipai") ? Marketplace::paipai : Marketplace::taobao;
+  request.marketplace = *marketplace;
   if (parser.isSet(pages_option)) {
     request.pages = page_count_argument(parser.value(pages_option));
     if (!request.pages) {
@@ -294,10 +296,7 @@ int run_check_command(const QStringList& arguments) {
   const Text sort = request.sort ? *sort_text(request.marketplace, *request.sort)
                                  : stored_sort_text(control_state, request.marketplace);
   options.sort_choice = [sort] { return sort; };
-  const Settings settings = load_settings(working_directory_file(kSettingsFile));
-  if (!settings.problems.empty()) {
-    print_error_line(from_gbk_text(settings_problems_line(settings.problems)));
-  }
+  const Settings settings = load_command_settings();
   options.search_address_parts = settings.search_address_parts;
   apply_ranking_settings(settings, options);
   options.stop = &stop;
@@ -315,13 +314,27 @@ int run_check_command(const QStringList& arguments) {
     return kExitSuccess;
   }
 
+  // The browser engine answers on this thread, so the run goes on another meanwhile.
+  std::unique_ptr<PageSource> browser;
+  if (settings.requests.fetch_mode == FetchMode::browser) {
+    if (!start_browser_application(false)) {
+      return command.fail(QStringLiteral("this build has no browser engine for the fetch mode "
+                                         "of the settings file"),
+                          kExitRowFailed);
+    }
+    browser = browser_support().make_page_source(settings, request.marketplace);
+    options.page_source = browser.get();
+  }
   WorkerPool pool;
   ConsoleReports console(rows.size());
   HistoryObserver history(history_file(), options.marketplace, options.sort_choice,
                           [](const Text& problem) { print_error_line(from_gbk_text(problem)); });
   CheckAlerts alerts(options.marketplace, settings);
-  const RankingResult result =
-      run_ranking(std::move(rows), options, {&console, &history, alerts.observer()}, pool);
+  const auto run = [&] {
+    return run_ranking(std::move(rows), options, {&console, &history, alerts.observer()}, pool);
+  };
+  const RankingResult result = browser ? run_beside_events(run) : run();
+  browser.reset();
   const bool list_written =
       result.outcomes.empty() || replace_file_contents(list_file, format_list_text(result.rows));
   if (!result.stopped) {

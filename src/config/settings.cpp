@@ -32,12 +32,16 @@ const Key kKeys[] = {
     {kSitesSection, kPaipaiShopHostKey, &Settings::paipai_shop_host},
     {kSitesSection, kTaobaoDomainKey, &Settings::taobao_domain},
     {kSitesSection, kWangwangStatusHostKey, &Settings::wangwang_status_host},
+    {kSitesSection, kTaobaoLoginPageKey, &Settings::taobao_login_page},
+    {kSitesSection, kPaipaiLoginPageKey, &Settings::paipai_login_page},
 };
 
 constexpr int kMostPagesInFlight = 10;
 constexpr int kLongestRowPauseMs = 3'600'000;  // an hour
 constexpr int kMostTaobaoItemsPerPage = 1000;
 constexpr int kHighestPort = 65535;
+constexpr int kShortestRenderWaitMs = 1'000;
+constexpr int kLongestRenderWaitMs = 120'000;
 
 bool is_port(const Text& text, int& port) {
   const std::optional<long> number = whole_number(text);
@@ -71,6 +75,15 @@ bool parse_proxy(const Text& text, Text& host, int& port) {
     return !host.empty();
   }
   return !host.empty() && rest.front() == ':' && is_port(rest.substr(1), port);
+}
+
+void read_fetch_mode(SectionReader& reader, FetchMode& mode) {
+  const Text text = reader.value(kFetchModeKey);
+  if (text == kFetchModeBrowser) {
+    mode = FetchMode::browser;
+  } else if (!text.empty() && text != kFetchModeDirect) {
+    reader.report(kFetchModeKey, kFetchModeUnknown);
+  }
 }
 
 // A cookie as a browser's Cookie header holds it: name=value pairs.
@@ -123,8 +136,14 @@ void read_requests(const std::filesystem::path& file, RequestSettings& requests,
     reader.report(kProxyPasswordKey, kNeedsProxyUser);
   }
 
+  read_fetch_mode(reader, requests.fetch_mode);
+  if (requests.fetch_mode == FetchMode::browser) {
+    requests.pages_in_flight = kBrowserPagesInFlight;
+  }
   read_number(reader, kPagesInFlightKey, 1, kMostPagesInFlight, requests.pages_in_flight);
   read_number(reader, kRowPauseKey, 0, kLongestRowPauseMs, requests.row_pause_ms);
+  read_number(reader, kRenderWaitKey, kShortestRenderWaitMs, kLongestRenderWaitMs,
+              requests.render_wait_ms);
 }
 
 Text too_few_groups(unsigned groups) {
@@ -258,6 +277,8 @@ Settings default_settings() {
   settings.paipai_shop_host = "shop.paipai.com";
   settings.taobao_domain = "taobao.com";
   settings.wangwang_status_host = "amos.alicdn.com";
+  settings.taobao_login_page = "https://login.taobao.com/member/login.jhtml";
+  settings.paipai_login_page = "https://www.paipai.com/";
   settings.friend_link_rules = default_friend_link_rules(friend_link_sites(settings));
   return settings;
 }

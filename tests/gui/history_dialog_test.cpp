@@ -98,8 +98,9 @@ TEST_F(HistoryDialogTest, ContextMenuOpensTheChartOfTheRowsItem) {
   emit view.customContextMenuRequested(row_place);
   auto* menu = view.findChild<QMenu*>();
   ASSERT_NE(menu, nullptr);
-  ASSERT_EQ(menu->actions().size(), 1);
+  ASSERT_EQ(menu->actions().size(), 2);
   EXPECT_EQ(menu->actions()[0]->text(), QString::fromUtf8("排名历史…"));
+  EXPECT_EQ(menu->actions()[1]->text(), QString::fromUtf8("登录淘宝…"));
   menu->actions()[0]->trigger();
   menu->close();
 

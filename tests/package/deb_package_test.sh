@@ -57,7 +57,8 @@ done
 
 # Computed from the linked libraries, plus the CJK font the window draws its texts with.
 depends=$(dpkg-deb --field "$deb" Depends)
-for package in libc6 libqt6widgets6 libcurl4 libboost-regex fonts-wqy-microhei; do
+for package in libc6 libqt6widgets6 libcurl4 libboost-regex fonts-wqy-microhei \
+  libqt6webenginewidgets6 libqt6webenginecore6-bin; do
   grep -Eq "(^|[ ,|])$package" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
 
