@@ -31,7 +31,7 @@ void AlertObserver::row_finished(int row, const TrackedItem& row_after, const Ro
   if (started == started_.end()) {
     return;
   }
-  const std::int64_t page_size = result_page_size(marketplace_, scan_rules_);
+  const std::int64_t page_size = items_per_page(marketplace_, scan_rules_);
   const PastChecks& past = started->second.past;
   if (const std::optional<AlertKind> kind = alert_kind(past, outcome, page_size, rules_)) {
     alerts_.push_back({*kind, row_after[1], row_after[2], started->second.item_key, past.last_seen,

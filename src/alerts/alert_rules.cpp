@@ -7,8 +7,6 @@ namespace {
 
 using Kind = RowOutcome::Kind;
 
-constexpr std::int64_t kPaipaiPageSize = 40;
-
 std::optional<AlertKind> move_kind(const RowOutcome& before, const RowOutcome& now,
                                    std::int64_t items_per_page, const AlertSettings& rules) {
   if (before.kind == Kind::found && now.kind == Kind::not_within) {
@@ -35,10 +33,6 @@ std::optional<AlertKind> move_kind(const RowOutcome& before, const RowOutcome& n
 
 std::int64_t overall_rank(const RowOutcome& found, std::int64_t items_per_page) {
   return (found.page - 1) * items_per_page + found.place;
-}
-
-std::int64_t result_page_size(Marketplace marketplace, const ScanRules& rules) {
-  return marketplace == Marketplace::taobao ? rules.taobao_items_per_page : kPaipaiPageSize;
 }
 
 std::optional<AlertKind> alert_kind(const PastChecks& past, const RowOutcome& now,

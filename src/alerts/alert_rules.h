@@ -7,7 +7,6 @@
 #include "alerts/past_checks.h"
 #include "config/alert_settings.h"
 #include "ranking/ranking_engine.h"
-#include "ranking/search_scan.h"
 
 namespace shop {
 
@@ -16,8 +15,6 @@ enum class AlertKind { fell_out, came_back, page_change, large_move, failed };
 
 // The overall position of a found check: (page - 1) x items per page + place.
 std::int64_t overall_rank(const RowOutcome& found, std::int64_t items_per_page);
-// How many items a result page of the marketplace holds.
-std::int64_t result_page_size(Marketplace marketplace, const ScanRules& rules);
 
 // What the check `now` of a row is worth, or nothing. A first check never is; a
 // failed check is worth an alert only when the one before it did not fail, and

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "ranking/failure_texts.h"
 #include "web/system_texts.h"
 #include "web/unicode_text.h"
 
@@ -48,8 +49,20 @@ Text row_line(const RowAlert& alert) {
          kDigestArrow + one_line(alert.now.text) + " (" + move_mark(alert) + ")";
 }
 
-Text failures_line(std::size_t failures) {
-  return Text(kCheckFailed) + " " + count_text(failures);
+// "查询失败 3 项：登录页 2 项，无法获取页面 1 项".
+Text failures_line(const std::vector<RowAlert>& alerts, std::size_t failures) {
+  Text reasons;
+  for (const FailureReason reason :
+       {FailureReason::blocked, FailureReason::unrecognised, FailureReason::network}) {
+    const auto rows = std::count_if(alerts.begin(), alerts.end(), [reason](const RowAlert& alert) {
+      return alert.kind == AlertKind::failed && alert.now.failure == reason;
+    });
+    if (rows > 0) {
+      reasons += (reasons.empty() ? Text(kProblemKeySeparator) : Text(kFullWidthComma)) +
+                 failure_reason_text(reason) + " " + count_text(static_cast<std::size_t>(rows));
+    }
+  }
+  return Text(kCheckFailed) + " " + count_text(failures) + reasons;
 }
 
 Text title(const Digest& digest) {
@@ -94,7 +107,7 @@ DigestText digest_text(const Digest& digest) {
     }
   }
   if (const std::size_t failures = digest.failure_count(); failures > 0) {
-    text.lines.push_back(gbk_to_utf8(failures_line(failures)));
+    text.lines.push_back(gbk_to_utf8(failures_line(digest.alerts, failures)));
   }
   return text;
 }

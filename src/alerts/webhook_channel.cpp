@@ -58,6 +58,14 @@ std::string name_member(const char* name, const char* value) {
   return "\"" + std::string(name) + "\":\"" + value + "\"";
 }
 
+// "reason": "network", "blocked" or "unrecognised" for a failed check, else null.
+std::string reason_member(const RowOutcome& outcome) {
+  const std::string_view reason = failure_name(outcome.failure);
+  return outcome.kind == RowOutcome::Kind::failed && !reason.empty()
+             ? name_member("reason", std::string(reason).c_str())
+             : std::string(R"("reason":null)");
+}
+
 std::optional<std::int64_t> when_found(const RowOutcome& outcome, std::int64_t value) {
   return outcome.kind == RowOutcome::Kind::found ? std::optional(value) : std::nullopt;
 }
@@ -81,7 +89,8 @@ std::string row_object(Marketplace marketplace, const RowAlert& alert) {
          number_member("page", when_found(alert.now, alert.now.page)) + "," +
          number_member("place", when_found(alert.now, alert.now.place)) + "," +
          number_member("rank", alert.rank_now) + "," +
-         number_member("change", found_both ? std::optional(alert.change()) : std::nullopt) + "}";
+         number_member("change", found_both ? std::optional(alert.change()) : std::nullopt) + "," +
+         reason_member(alert.now) + "}";
 }
 
 }  // namespace

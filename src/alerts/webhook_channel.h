@@ -12,7 +12,8 @@ namespace shop {
 
 // {"title", "marketplace", "text", "rows": [{"marketplace", "keyword", "item_address",
 // "item_key", "alert", "previous_outcome", "previous_text", "previous_rank",
-// "current_outcome", "current_text", "page", "place", "rank", "change"}], "omitted"}:
+// "current_outcome", "current_text", "page", "place", "rank", "change", "reason"}],
+// "omitted"}:
 // at most `most_rows` rows, "omitted" counting the rest. Absent values are null.
 std::string webhook_message(const Digest& digest, std::size_t most_rows);
 

@@ -182,9 +182,10 @@ void MainWindow::run_ranking_check_with_history() {
         });
         return sort;
       },
-      [](const Text& problem) { show_message(problem, kHistoryTitle, 64); });
+      [](const Text& problem) { show_message(problem, kHistoryTitle, 64); },
+      ranking_.configured.scan_rules);
   HistoryPastChecks past_checks(history_file());
-  AlertObserver alerts(marketplace, state_.settings.alerts, state_.settings.scan_rules,
+  AlertObserver alerts(marketplace, state_.settings.alerts, ranking_.configured.scan_rules,
                        past_checks);
   // The browser lives on this thread; the run fetches from the engine's thread.
   std::unique_ptr<BrowserPageSource> browser;

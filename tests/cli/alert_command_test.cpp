@@ -113,7 +113,7 @@ TEST_F(CheckAlerts, OneDigestPerChannelAndNothingWhenNothingMoved) {
       "毛衣 · 宝贝 1003: 1页第10个 → 不在2页内 (跌出)",
       "连衣裙 · 宝贝 1001: 1页第3个 → 2页第5个 (↓42)",
       "外套 · 宝贝 1005: 1页第1个 → 1页第30个 (↓29)",
-      "查询失败 1 项",
+      "查询失败 1 项：无法获取页面 1 项",
   };
   std::string body;
   for (const std::string& line : lines) {

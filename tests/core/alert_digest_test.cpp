@@ -26,8 +26,8 @@ RowOutcome found(std::int64_t page, int place) {
 RowOutcome not_within(int pages) {
   return {Kind::not_within, 0, 0, gbk("不在" + std::to_string(pages) + "页内")};
 }
-RowOutcome failed() {
-  return {Kind::failed, 0, 0, gbk("查询失败")};
+RowOutcome failed(FailureReason reason = FailureReason::network) {
+  return failed_outcome(reason);
 }
 
 PastChecks seen(RowOutcome last_seen) {
@@ -130,7 +130,7 @@ TEST(AlertDigest, MostImportantFirstWithOneLineForAllFailures) {
       {taobao_row("针织衫", "1"), seen(found(1, 1)), found(1, 12)},      // large move 11
       {taobao_row("连衣裙", "123456"), seen(found(1, 3)), found(2, 5)},  // page change
       {taobao_row("半身裙", "2"), seen(found(1, 5)), found(1, 8)},       // small move
-      {taobao_row("T恤", "3"), seen(found(1, 3)), failed()},
+      {taobao_row("T恤", "3"), seen(found(1, 3)), failed(FailureReason::blocked)},
       {taobao_row("毛衣", "4"), seen(found(2, 1)), not_within(3)},
       {taobao_row("衬衫", "5"), seen(found(1, 1)), found(1, 31)},  // large move 30
       {taobao_row("外套", "6"), seen(found(1, 1)), failed()},
@@ -143,7 +143,7 @@ TEST(AlertDigest, MostImportantFirstWithOneLineForAllFailures) {
                             "连衣裙 · 宝贝 123456: 1页第3个 → 2页第5个 (↓42)",
                             "衬衫 · 宝贝 5: 1页第1个 → 1页第31个 (↓30)",
                             "针织衫 · 宝贝 1: 1页第1个 → 1页第12个 (↓11)",
-                            "查询失败 2 项",
+                            "查询失败 2 项：登录页 1 项，无法获取页面 1 项",
                         }));
 
   EXPECT_TRUE(run_digest({{taobao_row("连衣裙", "1"), seen(found(1, 3)), found(1, 3)},
