@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "ranking/failure_texts.h"
+#include "ranking/search_scan.h"
 #include "web/system_texts.h"
 #include "web/unicode_text.h"
 
@@ -138,12 +139,15 @@ std::string fitted_lines(const std::vector<std::string>& lines, std::size_t byte
 
 Digest sample_digest() {
   const auto found = [](std::int64_t page, int place) {
-    return RowOutcome{
-        RowOutcome::Kind::found, page, place,
-        std::to_string(page) + kFoundPageWord + std::to_string(place) + kFoundPlaceWord};
+    RowOutcome outcome;
+    outcome.kind = RowOutcome::Kind::found;
+    outcome.page = page;
+    outcome.place = place;
+    outcome.text = place_text(page, place);
+    return outcome;
   };
-  const RowOutcome not_within{RowOutcome::Kind::not_within, 0, 0,
-                              Text(kNotWithinPrefix) + "10" + kNotWithinSuffix};
+  RowOutcome not_within;
+  not_within.text = Text(kNotWithinPrefix) + "10" + kNotWithinSuffix;
   const auto row = [&](AlertKind kind, const Text& id, RowOutcome before, RowOutcome now,
                        std::optional<std::int64_t> rank_before,
                        std::optional<std::int64_t> rank_now) {

@@ -20,11 +20,17 @@ using testing::gbk;
 using Kind = RowOutcome::Kind;
 
 RowOutcome found(std::int64_t page, int place) {
-  return {Kind::found, page, place,
-          gbk(std::to_string(page) + "页第" + std::to_string(place) + "个")};
+  RowOutcome outcome;
+  outcome.kind = Kind::found;
+  outcome.page = page;
+  outcome.place = place;
+  outcome.text = gbk(std::to_string(page) + "页第" + std::to_string(place) + "个");
+  return outcome;
 }
 RowOutcome not_within(int pages) {
-  return {Kind::not_within, 0, 0, gbk("不在" + std::to_string(pages) + "页内")};
+  RowOutcome outcome;
+  outcome.text = gbk("不在" + std::to_string(pages) + "页内");
+  return outcome;
 }
 RowOutcome failed(FailureReason reason = FailureReason::network) {
   return failed_outcome(reason);

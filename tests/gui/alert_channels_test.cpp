@@ -41,7 +41,7 @@ Digest hostile_digest() {
   digest.alerts[1].keyword = gbk("连衣裙\"<b>&\r\n");
   RowAlert failure = digest.alerts[2];
   failure.kind = AlertKind::failed;
-  failure.now = {RowOutcome::Kind::failed, 0, 0, kCheckFailed};
+  failure.now = failed_outcome(FailureReason::blocked);
   digest.alerts.push_back(failure);
   return digest;
 }
