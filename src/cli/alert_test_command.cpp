@@ -12,7 +12,7 @@ namespace shop {
 
 int run_alert_test_command(const QStringList& arguments) {
   CommandParser command(
-      QStringLiteral("alert-test"), QStringLiteral("[--dir DIR | --user-data]"),
+      QStringLiteral("alert-test"), QString(),
       QStringLiteral("Sends a sample digest to every alert channel set in [提醒] of 店长设置.ini "
                      "and prints each channel's result.\n"
                      "Exit status: 0 every channel took it, 1 a channel failed or none sent it, "

@@ -13,9 +13,9 @@
 #include <limits>
 #include <mutex>
 
-#include "cli/browser_support.h"
 #include "cli/check_alerts.h"
 #include "cli/command_line.h"
+#include "cli/command_page_source.h"
 #include "cli/command_settings.h"
 #include "cli/events_beside_work.h"
 #include "cli/marketplace_argument.h"
@@ -216,8 +216,7 @@ std::optional<int> take_directory(WorkingDirectoryLock& lock, const CheckRequest
 int run_check_command(const QStringList& arguments) {
   CommandParser command(
       QStringLiteral("check"),
-      QStringLiteral(
-          "paipai|taobao [--pages N] [--sort NAME] [--wait MINUTES] [--dir DIR | --user-data]"),
+      QStringLiteral("paipai|taobao [--pages N] [--sort NAME] [--wait MINUTES]"),
       QStringLiteral(
           "Checks the ranking of every row of the marketplace's tracking list, as the window's "
           "start button does, and rewrites the list file.\n"
@@ -243,7 +242,8 @@ int run_check_command(const QStringList& arguments) {
           .arg(kDefaultWaitMinutes),
       QStringLiteral("MINUTES"));
   parser.addOptions({pages_option, sort, wait_option});
-  parser.addPositionalArgument(QStringLiteral("marketplace"), QStringLiteral("paipai or taobao"));
+  parser.addPositionalArgument(QStringLiteral("marketplace"),
+                               QStringLiteral("The marketplace: paipai or taobao."));
   if (const std::optional<int> done = command.parse(arguments)) {
     return *done;
   }
@@ -326,16 +326,12 @@ int run_check_command(const QStringList& arguments) {
   }
 
   // The browser engine answers on this thread, so the run goes on another meanwhile.
-  std::unique_ptr<PageSource> browser;
-  if (settings.requests.fetch_mode == FetchMode::browser) {
-    if (!start_browser_application(false)) {
-      return command.fail(QStringLiteral("this build has no browser engine for the fetch mode "
-                                         "of the settings file"),
-                          kExitRowFailed);
-    }
-    browser = browser_support().make_page_source(settings, request.marketplace);
-    options.page_source = browser.get();
+  std::unique_ptr<PageSource> browser =
+      command_page_source(settings, request.marketplace, command, exit_code);
+  if (exit_code != kExitSuccess) {
+    return exit_code;
   }
+  options.page_source = browser.get();
   WorkerPool pool;
   ConsoleReports console(rows.size(), options.marketplace);
   HistoryObserver history(
