@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QStringDecoder>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -125,6 +126,12 @@ void print_error_line(const QString& line) {
   write_line(stderr, line);
 }
 
+QString from_gbk_text(const Text& text) {
+  QStringDecoder decoder("GBK");
+  return decoder.isValid() ? decoder.decode(QByteArray::fromStdString(text))
+                           : QString::fromLatin1(text.c_str());
+}
+
 QString version_line() {
   return QStringLiteral("shopkeeper " SHOP_VERSION);
 }
@@ -223,9 +230,9 @@ std::optional<int> CommandParser::parse(const QStringList& arguments) {
   if (parser_.isSet(help)) {
     QString text = parser_.helpText();
     // Qt's usage line names the executable's path; ours names the command.
-    text.replace(
-        0, text.indexOf(QLatin1Char('\n')),
-        QStringLiteral("Usage: shopkeeper %1 %2 [--dir DIR | --user-data]").arg(name_, synopsis_));
+    text.replace(0, text.indexOf(QLatin1Char('\n')),
+                 QStringLiteral("Usage: shopkeeper %1 %2[--dir DIR | --user-data]")
+                     .arg(name_, synopsis_.isEmpty() ? QString() : synopsis_ + QLatin1Char(' ')));
     std::fputs(text.toLocal8Bit().constData(), stdout);
     return kExitSuccess;
   }
