@@ -5,7 +5,6 @@
 #include "app/app_state.h"
 #include "app/main_window.h"
 #include "app/process_exit.h"
-#include "app/working_directory_wait.h"
 #include "cli/command_line.h"
 #include "web/page_fetch.h"
 
@@ -35,11 +34,6 @@ int main(int argc, char** argv) {
   // Ties the window to the installed desktop entry (its name and icon on Wayland).
   QGuiApplication::setDesktopFileName(QStringLiteral("shopkeeper"));
   QApplication application(argc, argv);
-  // Held until the process ends: the window is the directory's one writer.
-  auto* lock = new shop::WorkingDirectoryLock();
-  if (!shop::wait_for_working_directory(*lock)) {
-    return 0;
-  }
   // The shared state lives as long as the process; it is never destroyed.
   auto* state = new shop::AppState();
   shop::MainWindow window(*state);

@@ -9,9 +9,11 @@
 #include "config/private_profile.h"
 #include "friendlinks/friend_link_check.h"
 #include "history/check_record.h"
+#include "history/history_dialog.h"
 #include "history/history_menu.h"
 #include "history/history_observer.h"
 #include "history/history_store.h"
+#include "history/last_run.h"
 #include "lists/file_reports.h"
 #include "lists/list_commands.h"
 #include "lists/list_store.h"
@@ -47,7 +49,9 @@ void report_unread_profiles() {
 MainWindow::MainWindow(AppState& state)
     : state_(state),
       form_(this, load_settings_into(state).paipai_item_site),
-      ranking_{form_, state.worker_pool, state.search_address_parts} {
+      ranking_{form_, state.worker_pool, state.search_address_parts},
+      sharing_(form_),
+      list_watch_() {
   QFont font;
   font.setPixelSize(12);
   setFont(font);
@@ -65,9 +69,9 @@ void MainWindow::bind_events() {
   form_.编辑框2->installEventFilter(this);
   connect(form_.按钮8, &QPushButton::clicked, this, [this] { open_help_page(); });
 
-  connect(form_.按钮1, &QPushButton::clicked, this, [this] { add_tracked_item(form_); });
-  connect(form_.按钮3, &QPushButton::clicked, this, [this] { delete_selected_item(form_); });
-  connect(form_.按钮6, &QPushButton::clicked, this, [this] { clear_tracking_list(form_); });
+  connect(form_.按钮1, &QPushButton::clicked, this, [this] { edit_list(add_tracked_item); });
+  connect(form_.按钮3, &QPushButton::clicked, this, [this] { edit_list(delete_selected_item); });
+  connect(form_.按钮6, &QPushButton::clicked, this, [this] { edit_list(clear_tracking_list); });
   connect(form_.按钮7, &QPushButton::clicked, this, [this] { clear_inputs(form_); });
   connect(form_.按钮4, &QPushButton::clicked, this,
           [this] { open_paipai_search(form_, state_.settings.paipai_search_site); });
@@ -96,6 +100,54 @@ void MainWindow::bind_events() {
   connect(form_.按钮10, &QPushButton::clicked, this,
           [this] { generate_wangwang_code(form_, state_.settings.wangwang_status_host); });
   connect(form_.按钮2, &QPushButton::clicked, this, [this] { run_ranking_check_with_history(); });
+
+  connect(&list_watch_, &ListFileWatch::list_file_changed, this,
+          [this](Marketplace marketplace) { on_list_file_changed(marketplace); });
+  connect(&sharing_, &DirectorySharing::released, this, [this] { list_watch_.look_now(); });
+}
+
+// A list command writes its list file: it runs only while the window may write in
+// the working directory, on the list as another process may have left it.
+void MainWindow::edit_list(void (*command)(MainForm&)) {
+  if (ranking_.running_list != nullptr) {
+    return;
+  }
+  const DirectoryWrite write(sharing_);
+  if (!write.taken()) {
+    return;
+  }
+  list_watch_.look_now();  // another process's rewrite not yet reported
+  command(form_);
+  list_watch_.acknowledge_own_writes();
+}
+
+// The shown list takes the rows of its file when another process rewrote it.
+void MainWindow::show_list_as_on_disk(Marketplace marketplace) {
+  const TrackingList shown =
+      form_.选择夹1->currentIndex() == 0 ? paipai_list(form_) : taobao_list(form_);
+  if (shown.marketplace == marketplace && shown.view != ranking_.running_list) {
+    reload_changed_list_file(*shown.view, shown.file);
+  }
+}
+
+// Another process rewrote the list file.
+void MainWindow::on_list_file_changed(Marketplace marketplace) {
+  show_list_as_on_disk(marketplace);
+  show_last_check(marketplace);
+  reload_history_dialogs();
+}
+
+void MainWindow::reload_history_dialogs() {
+  for (HistoryDialog* dialog : findChildren<HistoryDialog*>()) {
+    dialog->reload();
+  }
+}
+
+void MainWindow::show_last_check(Marketplace marketplace) {
+  const bool paipai = marketplace == Marketplace::paipai;
+  (paipai ? form_.上次检测1 : form_.上次检测2)
+      ->setText(from_gbk(
+          last_check_text(history_file(), paipai ? kPaipaiName : kTaobaoName, std::time(nullptr))));
 }
 
 // A ranking run whose every finished row is also kept in the rank history.
@@ -106,6 +158,12 @@ void MainWindow::run_ranking_check_with_history() {
     run_ranking_check(ranking_);
     return;
   }
+  // The run writes its list file: the window holds the directory for the whole run.
+  const DirectoryWrite write(sharing_);
+  if (!write.taken()) {
+    return;
+  }
+  list_watch_.look_now();
   const Marketplace marketplace = list->marketplace;
   HistoryObserver history(
       history_file(), marketplace,
@@ -121,6 +179,9 @@ void MainWindow::run_ranking_check_with_history() {
   ranking_.observers.push_back(&history);
   run_ranking_check(ranking_);
   ranking_.observers.pop_back();
+  list_watch_.acknowledge_own_writes();
+  show_last_check(marketplace);
+  reload_history_dialogs();
 }
 
 void MainWindow::on_created() {
@@ -137,6 +198,8 @@ void MainWindow::on_created() {
   report_unread_profiles();
   form_.组合框1->setEnabled(true);
   load_list_of_current_page();
+  show_last_check(Marketplace::paipai);
+  show_last_check(Marketplace::taobao);
   state_.search_address_parts = settings.search_address_parts;
   apply_ranking_settings(settings, ranking_.configured);
   if (!settings.problems.empty()) {
@@ -188,6 +251,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   event->accept();
+  keep_finished_rows(ranking_);
   end_process(0);
 }
 

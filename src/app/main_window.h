@@ -5,6 +5,8 @@
 #include <QWidget>
 
 #include "app/app_state.h"
+#include "app/directory_sharing.h"
+#include "lists/list_file_watch.h"
 #include "ranking/ranking_run.h"
 #include "ui/main_form.h"
 
@@ -31,10 +33,17 @@ class MainWindow : public QWidget {
   void on_page_changed();
   void open_help_page();
   void load_list_of_current_page();
+  void edit_list(void (*command)(MainForm&));
+  void show_list_as_on_disk(Marketplace marketplace);
+  void on_list_file_changed(Marketplace marketplace);
+  void show_last_check(Marketplace marketplace);
+  void reload_history_dialogs();
 
   AppState& state_;
   MainForm form_;
   RankingRunContext ranking_;
+  DirectorySharing sharing_;
+  ListFileWatch list_watch_;
 };
 
 }  // namespace shop

@@ -7,15 +7,18 @@
 #include <QDir>
 #include <QFile>
 #include <QStringDecoder>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <mutex>
 
 #include "cli/command_line.h"
+#include "cli/stop_signals.h"
 #include "cli/stored_choices.h"
-#include "cli/working_directory_lock.h"
 #include "config/settings.h"
+#include "config/working_directory_lock.h"
 #include "config/working_files.h"
 #include "history/history_observer.h"
 #include "history/history_store.h"
@@ -127,26 +130,90 @@ class ConsoleReports : public RankingObserver {
   std::int32_t page_count_ = 0;
 };
 
+// How long a check waits by default for the working directory, and at most.
+constexpr int kDefaultWaitMinutes = 60;
+constexpr int kLongestWaitMinutes = 7 * 24 * 60;
+
 struct CheckRequest {
   Marketplace marketplace = Marketplace::paipai;
   std::optional<std::int32_t> pages;
   std::optional<SortOrder> sort;
+  int wait_minutes = kDefaultWaitMinutes;
 };
+
+std::optional<int> wait_minutes_argument(const QString& text) {
+  bool number = false;
+  const int minutes = text.toInt(&number);
+  const bool digits_only = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+  });
+  if (!number || !digits_only || minutes > kLongestWaitMinutes) {
+    return std::nullopt;
+  }
+  return minutes;
+}
+
+// Takes the working directory's lock, waiting up to the request's bound while
+// another shopkeeper writes there. Returns the exit code when the check is not to go on.
+std::optional<int> take_directory(WorkingDirectoryLock& lock, const CheckRequest& request,
+                                  const StopSignals& stop_signals, const CommandParser& command) {
+  const QString directory = QDir::currentPath();
+  WorkingDirectoryLock::Attempt attempt = lock.try_lock();
+  if (attempt == WorkingDirectoryLock::Attempt::busy && request.wait_minutes > 0) {
+    print_error_line(QStringLiteral("shopkeeper check: the working directory %1 is in use by "
+                                    "another shopkeeper (a window saving a list, or another "
+                                    "check); waiting for it, at most %2 minutes")
+                         .arg(directory)
+                         .arg(request.wait_minutes));
+    attempt = lock.wait_for(std::chrono::minutes(request.wait_minutes),
+                            [&stop_signals] { return stop_signals.received() != 0; });
+  }
+  if (stop_signals.received() != 0) {
+    return StopSignals::exit_code(stop_signals.received());
+  }
+  switch (attempt) {
+    case WorkingDirectoryLock::Attempt::taken:
+      return std::nullopt;
+    case WorkingDirectoryLock::Attempt::unsupported:
+      print_error_line(QStringLiteral("shopkeeper check: the working directory %1 cannot be "
+                                      "locked (%2); going on as its only user")
+                           .arg(directory, QString::fromLocal8Bit(lock.problem().c_str())));
+      return std::nullopt;
+    case WorkingDirectoryLock::Attempt::busy:
+      break;
+  }
+  return command.fail(
+      request.wait_minutes > 0
+          ? QStringLiteral("the working directory %1 was still in use by another shopkeeper "
+                           "after %2 minutes; nothing was written")
+                .arg(directory)
+                .arg(request.wait_minutes)
+          : QStringLiteral("the working directory %1 is in use by another shopkeeper (a window "
+                           "or a check run); nothing was written")
+                .arg(directory),
+      kExitDirectoryInUse);
+}
 
 }  // namespace
 
 int run_check_command(const QStringList& arguments) {
   CommandParser command(
       QStringLiteral("check"),
-      QStringLiteral("paipai|taobao [--pages N] [--sort NAME] [--dir DIR | --user-data]"),
+      QStringLiteral(
+          "paipai|taobao [--pages N] [--sort NAME] [--wait MINUTES] [--dir DIR | --user-data]"),
       QStringLiteral(
           "Checks the ranking of every row of the marketplace's tracking list, as the window's "
           "start button does, and rewrites the list file.\n"
           "Without --pages and --sort it uses the page count and the sort choice the window "
           "last stored.\n"
           "Prints one line per row: id, keyword, result.\n"
+          "While a window saves a list or another check runs in the working directory, it waits "
+          "for its turn.\n"
+          "On SIGTERM, SIGINT or SIGHUP it stops taking rows, keeps the rows it finished in the "
+          "list file and ends.\n"
           "Exit status: 0 every row was checked, 1 some row failed (or a file could not be read "
-          "or written), 2 bad usage, 3 the working directory is in use."));
+          "or written), 2 bad usage, 3 the working directory stayed in use longer than --wait "
+          "allows, 130 stopped by SIGINT, 143 stopped by SIGTERM or SIGHUP."));
   QCommandLineParser& parser = command.parser();
   const QCommandLineOption pages_option(QStringLiteral("pages"),
                                         QStringLiteral("Scan N result pages per row (N >= 1)."),
@@ -156,7 +223,13 @@ int run_check_command(const QStringList& arguments) {
       QStringLiteral("Sort order: default, popularity, sales, price, credit, or total (Taobao "
                      "only)."),
       QStringLiteral("NAME"));
-  parser.addOptions({pages_option, sort_option});
+  const QCommandLineOption wait_option(
+      QStringLiteral("wait"),
+      QStringLiteral("Wait at most MINUTES for a working directory in use (default %1; 0: do "
+                     "not wait, exit 3).")
+          .arg(kDefaultWaitMinutes),
+      QStringLiteral("MINUTES"));
+  parser.addOptions({pages_option, sort_option, wait_option});
   parser.addPositionalArgument(QStringLiteral("marketplace"), QStringLiteral("paipai or taobao"));
   if (const std::optional<int> done = command.parse(arguments)) {
     return *done;
@@ -190,12 +263,22 @@ int run_check_command(const QStringList& arguments) {
     }
   }
 
+  if (parser.isSet(wait_option)) {
+    const std::optional<int> minutes = wait_minutes_argument(parser.value(wait_option));
+    if (!minutes) {
+      return command.usage_error(QStringLiteral("--wait '%1' is not a number of minutes from 0 "
+                                                "to %2")
+                                     .arg(parser.value(wait_option))
+                                     .arg(kLongestWaitMinutes));
+    }
+    request.wait_minutes = *minutes;
+  }
+
+  RankingStop stop;
+  const StopSignals stop_signals([&stop] { stop.request_stop(); });
   WorkingDirectoryLock lock;
-  if (!lock.try_lock()) {
-    return command.fail(QStringLiteral("the working directory %1 is in use by another shopkeeper "
-                                       "(a window or a check run); nothing was written")
-                            .arg(QDir::currentPath()),
-                        kExitDirectoryInUse);
+  if (const std::optional<int> done = take_directory(lock, request, stop_signals, command)) {
+    return *done;
   }
 
   const std::filesystem::path control_state = working_directory_file(kControlStateFile);
@@ -223,6 +306,7 @@ int run_check_command(const QStringList& arguments) {
   }
   options.search_address_parts = settings.search_address_parts;
   apply_ranking_settings(settings, options);
+  options.stop = &stop;
 
   const bool paipai = request.marketplace == Marketplace::paipai;
   const std::filesystem::path list_file =
@@ -242,10 +326,18 @@ int run_check_command(const QStringList& arguments) {
   HistoryObserver history(history_file(), options.marketplace, options.sort_choice,
                           [](const Text& problem) { print_error_line(from_gbk_text(problem)); });
   const RankingResult result = run_ranking(std::move(rows), options, {&console, &history}, pool);
-  if (!replace_file_contents(list_file, format_list_text(result.rows))) {
+  if (!result.outcomes.empty() &&
+      !replace_file_contents(list_file, format_list_text(result.rows))) {
     return command.fail(QStringLiteral("cannot write the list file %1; its former content is kept")
                             .arg(QFile::decodeName(list_file.native().c_str())),
                         kExitRowFailed);
+  }
+  if (result.stopped) {
+    return command.fail(QStringLiteral("stopped by a signal after %1 of %2 rows; the finished rows "
+                                       "are kept in the list")
+                            .arg(result.outcomes.size())
+                            .arg(result.rows.size()),
+                        StopSignals::exit_code(stop_signals.received()));
   }
   return result.any_failed() ? kExitRowFailed : kExitSuccess;
 }

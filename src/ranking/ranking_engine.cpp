@@ -26,7 +26,9 @@ class RowRunner {
   RowRunner(const RankingOptions& options, const Observers& observers, WorkerPool& pool)
       : options_(options), observers_(observers), pool_(pool) {}
 
-  RowOutcome check(TrackedItem& item, int row);
+  // The row's outcome, or nothing when a stop abandoned the row (it then holds its
+  // values from before the run again).
+  std::optional<RowOutcome> check(TrackedItem& item, int row);
 
  private:
   void scan_page(std::int32_t page);
@@ -104,7 +106,8 @@ void RowRunner::scan_page(std::int32_t page) {
   });
 }
 
-RowOutcome RowRunner::check(TrackedItem& item, int row) {
+std::optional<RowOutcome> RowRunner::check(TrackedItem& item, int row) {
+  const TrackedItem before = item;
   item[5] = item[4];
   item[4] = item[3];
   item[3] = kCheckingPlaceholder;
@@ -123,6 +126,9 @@ RowOutcome RowRunner::check(TrackedItem& item, int row) {
     notify([&](RankingObserver& o) { o.item_key_missing(row); });
   }
   post_first_pages(scan_.check, pool_, page_task_, row);
+  if (options_.stop != nullptr && options_.stop->requested()) {
+    pool_.stop();  // a stop that came while the row was starting
+  }
   pool_.wait_idle_for(std::chrono::milliseconds::max());
 
   RowOutcome outcome;
@@ -136,6 +142,11 @@ RowOutcome RowRunner::check(TrackedItem& item, int row) {
     outcome.text = not_within_text(page_count_text());
   }
   item[3] = outcome.text;
+  if (options_.stop != nullptr && !options_.stop->finish_row(row, item)) {
+    item = before;
+    notify([&](RankingObserver& o) { o.row_abandoned(row, item); });
+    return std::nullopt;
+  }
   notify([&](RankingObserver& o) { o.row_finished(row, item, outcome); });
   return outcome;
 }
@@ -155,11 +166,26 @@ RankingResult run_ranking(std::vector<TrackedItem> rows, const RankingOptions& o
                           const std::vector<RankingObserver*>& observers, WorkerPool& pool) {
   RankingResult result;
   RowRunner runner(options, observers, pool);
+  RankingStop* const stop = options.stop;
+  if (stop != nullptr) {
+    stop->begin_run(rows, pool);
+  }
   for (size_t row = 0; row < rows.size(); ++row) {
     if (row > 0 && options.pause_between_rows.count() > 0) {
       std::this_thread::sleep_for(options.pause_between_rows);
     }
-    result.outcomes.push_back(runner.check(rows[row], static_cast<int>(row)));
+    std::optional<RowOutcome> outcome;
+    if (stop == nullptr || !stop->requested()) {
+      outcome = runner.check(rows[row], static_cast<int>(row));
+    }
+    if (!outcome) {
+      result.stopped = true;
+      break;
+    }
+    result.outcomes.push_back(std::move(*outcome));
+  }
+  if (stop != nullptr) {
+    stop->end_run();
   }
   result.rows = std::move(rows);
   for (RankingObserver* observer : observers) {

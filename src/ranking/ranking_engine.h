@@ -12,6 +12,7 @@
 #include "lists/list_file.h"
 #include "lists/marketplace.h"
 #include "ranking/page_source.h"
+#include "ranking/ranking_stop.h"
 #include "ranking/search_scan.h"
 #include "ranking/worker_pool.h"
 #include "web/page_fetch.h"
@@ -52,6 +53,9 @@ class RankingObserver {
   virtual void position_found(int /*row*/, const RowOutcome& /*found*/) {}
   virtual void row_finished(int /*row*/, const TrackedItem& /*row_after*/,
                             const RowOutcome& /*outcome*/) {}
+  // A stop came before the row's result was decided: the row has its values from
+  // before the run again, and no further row follows.
+  virtual void row_abandoned(int /*row*/, const TrackedItem& /*row_before*/) {}
   virtual void run_finished(const std::vector<TrackedItem>& /*rows*/) {}
 };
 
@@ -79,12 +83,17 @@ struct RankingOptions {
   std::chrono::milliseconds pause_between_rows{0};
   // What the scans look for in item addresses and result pages.
   ScanRules scan_rules;
+  // Lets another thread end the run early; null: the run goes to its last row.
+  RankingStop* stop = nullptr;
 };
 
-// The rows as they stand after the run, and each row's outcome.
+// The rows as they stand after the run, and the outcome of each finished row (of
+// every row unless the run was stopped: then rows[outcomes.size()] onwards keep
+// their values from before the run).
 struct RankingResult {
   std::vector<TrackedItem> rows;
   std::vector<RowOutcome> outcomes;
+  bool stopped = false;
   bool any_failed() const;
 };
 

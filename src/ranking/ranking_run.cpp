@@ -15,6 +15,7 @@
 #include "ui/control_text.h"
 #include "ui/message.h"
 #include "ui/ui_thread.h"
+#include "web/file_store.h"
 #include "web/system_texts.h"
 
 namespace shop {
@@ -122,6 +123,13 @@ class WindowReports : public RankingObserver {
       form_.进度条2->setValue(form_.进度条2->value() + 1);
     });
   }
+  void row_abandoned(int row, const TrackedItem& row_before) override {
+    post_to_ui_thread([this, row, row_before] {
+      for (const int column : {3, 4, 5}) {
+        view_.set_cell(row, column, row_before[static_cast<size_t>(column)]);
+      }
+    });
+  }
 
  private:
   MainForm& form_;
@@ -152,16 +160,6 @@ class ListEditingPause {
   std::array<bool, 3> enabled_{};
 };
 
-std::vector<TrackedItem> rows_of(const TrackingListView& view) {
-  std::vector<TrackedItem> rows(static_cast<size_t>(view.row_count()));
-  for (int row = 0; row < view.row_count(); ++row) {
-    for (size_t column = 0; column < TrackedItem().size(); ++column) {
-      rows[static_cast<size_t>(row)][column] = view.cell(row, static_cast<int>(column));
-    }
-  }
-  return rows;
-}
-
 // Runs the engine on a thread of its own and handles window events until its last
 // report has been carried out.
 void check_rows(RankingRunContext& run, Marketplace marketplace, TrackingListView& view) {
@@ -169,6 +167,7 @@ void check_rows(RankingRunContext& run, Marketplace marketplace, TrackingListVie
   const SortChoiceWatch sort(form, marketplace);
   RankingOptions options = run.configured;
   options.marketplace = marketplace;
+  options.stop = run.running_stop;
   // Read on the engine's thread at each row's start and end.
   options.page_count_source = [&form] {
     Text text;
@@ -241,15 +240,17 @@ void run_ranking_check(RankingRunContext& run) {
     return;
   }
 
+  RankingStop stop;
   run.running_list = &view;
+  run.running_stop = &stop;
+  run.running_file = list->file;
   {
     ListEditingPause editing(form);
     check_rows(run, list->marketplace, view);
-    const TrackingList saved =
-        list->marketplace == Marketplace::paipai ? paipai_list(form) : taobao_list(form);
-    save_list_file(view, saved.file);
+    save_list_file(view, run.running_file);
   }
   run.running_list = nullptr;
+  run.running_stop = nullptr;
   // A page change during the run left this list alone; if its page is no longer
   // shown, empty it now as the page change would have.
   const TrackingList shown =
@@ -258,6 +259,17 @@ void run_ranking_check(RankingRunContext& run) {
     view.remove_all_rows();
   }
   form.按钮2->setEnabled(true);
+}
+
+bool keep_finished_rows(RankingRunContext& run) {
+  if (run.running_stop == nullptr) {
+    return false;
+  }
+  const std::vector<TrackedItem> rows = run.running_stop->request_stop();
+  if (!rows.empty()) {
+    replace_file_contents(run.running_file, format_list_text(rows));
+  }
+  return true;
 }
 
 }  // namespace shop

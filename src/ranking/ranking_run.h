@@ -4,6 +4,7 @@
 // into cell writes and progress-bar positions on the user-interface thread, keeps
 // the window alive while the run lasts, and saves the list once at the end.
 
+#include <filesystem>
 #include <vector>
 
 #include "ranking/ranking_engine.h"
@@ -29,9 +30,18 @@ struct RankingRunContext {
   // The list view a run is working on, else null. A page change must leave it
   // alone: the run writes into its rows by index and saves it at the end.
   TrackingListView* running_list = nullptr;
+  // The stop of the run under way and its list file, while a run lasts.
+  RankingStop* running_stop = nullptr;
+  std::filesystem::path running_file = {};
 };
 
 void run_ranking_check(RankingRunContext& run);
+
+// For a window that closes during a run: stops the run and writes its list file with
+// every row finished so far (the row in progress gets its earlier values back, rows
+// not reached keep theirs), so that the file holds every row the history has from this
+// run. Returns whether a run was under way.
+bool keep_finished_rows(RankingRunContext& run);
 
 // The sort choice of each marketplace as the window's radio buttons show it; call on
 // the user-interface thread. With no Paipai button selected the code is "77", with

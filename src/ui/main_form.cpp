@@ -169,6 +169,7 @@ MainForm::MainForm(QWidget* window, const Text& paipai_item_site) {
   set_text(信用, "信用");
   默认->setChecked(true);
   SHOP_CONTROL(超级列表框1, paipai, 8, 58, 688, 259);
+  SHOP_CONTROL(上次检测1, paipai, 8, 35, 320, 18);
 
   const Container taobao = page_of(选择夹1, " 淘宝排名检测 ");
   SHOP_CONTROL(标签7, taobao, 253, 37, 51, 16);
@@ -187,6 +188,7 @@ MainForm::MainForm(QWidget* window, const Text& paipai_item_site) {
   set_text(信用1, "信用");
   默认1->setChecked(true);
   SHOP_CONTROL(超级列表框2, taobao, 8, 60, 688, 259);
+  SHOP_CONTROL(上次检测2, taobao, 8, 37, 240, 18);
 
   const std::vector<TrackingListView::Column> list_columns = {
       {"id", 50},        {kKeywordHeader, 80},  {kAddressHeader, 300},

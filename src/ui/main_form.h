@@ -67,6 +67,7 @@ class MainForm {
   QRadioButton* 人气;
   QRadioButton* 信用;
   TrackingListView* 超级列表框1;
+  QLabel* 上次检测1;  // when the list was last checked, from the rank history
 
   // Page 1: the Taobao tracking list.
   QLabel* 标签7;
@@ -77,6 +78,7 @@ class MainForm {
   QRadioButton* 总价;
   QRadioButton* 信用1;
   TrackingListView* 超级列表框2;
+  QLabel* 上次检测2;
 
   // Page 2: the friend-link check.
   QLabel* 店铺地址1;

@@ -3,15 +3,17 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include <QLabel>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
+#include <QTableWidget>
 #include <csignal>
 #include <random>
 
-#include "app/working_directory_wait.h"
-#include "cli/working_directory_lock.h"
+#include "config/working_directory_lock.h"
+#include "history/history_dialog.h"
+#include "history/history_store.h"
 #include "lists/list_file.h"
 #include "support/core/fake_marketplace.h"
 #include "support/gui/recorders.h"
@@ -139,6 +141,9 @@ TEST_F(CheckCommand, ExitCodes) {
       {{"check", "paipai", "--sort", "total"}, 2},
       {{"check", "taobao", "--sort", "cheapest"}, 2},
       {{"check", "paipai", "--bogus"}, 2},
+      {{"check", "paipai", "--wait", "-1"}, 2},
+      {{"check", "paipai", "--wait", "soon"}, 2},
+      {{"check", "paipai", "--wait", "99999999"}, 2},
       {{"frobnicate"}, 2},
   };
   for (const auto& c : cases) {
@@ -151,10 +156,11 @@ TEST_F(CheckCommand, ExitCodes) {
   EXPECT_EQ(read_file(list_path()), before);
 
   {
-    WorkingDirectoryLock window(path_text(directory.path()));
-    ASSERT_TRUE(window.try_lock());
-    const Finished refused = shopkeeper({"check", "paipai"}, directory.path());
+    WorkingDirectoryLock window(directory.path());
+    ASSERT_EQ(window.try_lock(), WorkingDirectoryLock::Attempt::taken);
+    const Finished refused = shopkeeper({"check", "paipai", "--wait", "0"}, directory.path());
     EXPECT_EQ(refused.exit_code, 3);
+    EXPECT_EQ(refused.err.count('\n'), 1) << refused.err.toStdString();
     EXPECT_TRUE(refused.err.contains("in use")) << refused.err.toStdString();
     EXPECT_TRUE(market.searches().empty());
     EXPECT_EQ(read_file(list_path()), before);
@@ -252,58 +258,130 @@ TEST_F(CheckCommand, AKilledRunLeavesTheListAsItWas) {
   EXPECT_EQ(next.exit_code, 0) << "the killed run's lock is taken over: " << next.err.toStdString();
 }
 
-// A window that starts while a command-line run works in its directory waits, with
-// its note shown, until the run has ended and then opens with the run's results.
-// While the window is open a run is refused and the window's edits are saved.
-TEST_F(CheckCommand, TheWindowWaitsForARunAndThenHoldsTheDirectory) {
+// Two scheduled checks started at the same moment on one directory that a window is
+// writing in: both wait (each saying so on one line), then run one after the other,
+// and both lists hold their results.
+TEST_F(CheckCommand, TwoChecksStartedTogetherBothRun) {
+  prepare(directory.path(), {{"0", "p", paipai_address(kCode), "", "", ""}});
+  write_file(directory.file("淘宝排名.txt"),
+             format_list_text({{"0", "t", "http://item.taobao.com/item.htm?id=7", "", "", ""}}));
+  market.set_paipai_page("p", "77", 1, FakeMarketplace::paipai_page({kCode}));
+  market.set_delay(std::chrono::milliseconds(200));
+  WorkingDirectoryLock window(directory.path());
+  ASSERT_EQ(window.try_lock(), WorkingDirectoryLock::Attempt::taken);
+  QProcess* paipai = start_shopkeeper({"check", "paipai", "--pages", "2"}, directory.path());
+  QProcess* taobao = start_shopkeeper({"check", "taobao", "--pages", "2"}, directory.path());
+  paipai->setReadChannel(QProcess::StandardError);
+  taobao->setReadChannel(QProcess::StandardError);
+  ASSERT_TRUE(testing::wait_until([&] { return paipai->canReadLine() && taobao->canReadLine(); }));
+  EXPECT_TRUE(market.searches().empty());
+  window.unlock();
+
+  const Finished first = finish(paipai);
+  const Finished second = finish(taobao);
+  EXPECT_EQ(first.exit_code, 0) << first.err.toStdString();
+  EXPECT_EQ(second.exit_code, 0) << second.err.toStdString();
+  for (const Finished& run : {first, second}) {
+    EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("waiting")) << run.err.toStdString();
+  }
+  EXPECT_EQ(parse_list_text(read_file(list_path()))[0][3], gbk("1页第1个"));
+  EXPECT_EQ(parse_list_text(read_file(directory.file("淘宝排名.txt")))[0][3], gbk("不在2页内"));
+}
+
+// A signal in the middle of a run: the list file holds exactly the rows finished
+// before it (the row in progress and the rows after keep their former values), the
+// history has exactly those rows, and the exit code names the signal.
+TEST_F(CheckCommand, ASignalMidRunKeepsTheFinishedRows) {
+  const std::vector<TrackedItem> rows = {{"0", "a", paipai_address(kCode), "p", "", ""},
+                                         {"1", "b", paipai_address(kCode), "q", "", ""},
+                                         {"2", "c", paipai_address(kCode), "r", "", ""}};
+  market.set_paipai_page("a", "77", 1, FakeMarketplace::paipai_page({kCode}));
+  market.set_delay(std::chrono::milliseconds(600));
+  const struct {
+    int signal;
+    int exit_code;
+  } cases[] = {{SIGTERM, 143}, {SIGINT, 130}, {SIGHUP, 143}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.signal);
+    testing::TempDir folder;
+    prepare(folder.path(), rows);
+    const size_t searched_before = market.searches_for("b").size();
+    QProcess* process = start_shopkeeper({"check", "paipai", "--pages", "3"}, folder.path());
+    ASSERT_TRUE(
+        testing::wait_until([&] { return market.searches_for("b").size() > searched_before; }));
+    ::kill(static_cast<pid_t>(process->processId()), c.signal);
+    const Finished run = finish(process);
+    EXPECT_FALSE(run.crashed);
+    EXPECT_EQ(run.exit_code, c.exit_code) << run.err.toStdString();
+    std::vector<TrackedItem> expected = rows;
+    expected[0][3] = gbk("1页第1个");
+    expected[0][4] = "p";
+    EXPECT_EQ(parse_list_text(read_file(folder.file("拍拍排名.txt"))), expected);
+    const auto history = HistoryStore::open_existing(folder.file("排名历史.db"));
+    ASSERT_TRUE(history);
+    const std::vector<CheckRecord> records = history->records({"paipai", {}, {}});
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].keyword, "a");
+  }
+}
+
+// A window open on the directory while a check runs there: it opens at once, refuses
+// list edits while the check holds the directory (with a note), shows the check's
+// results without a restart (list, last-check line, an open history dialog), and
+// edits again afterwards.
+TEST_F(CheckCommand, AWindowBesideACheck) {
   testing::WindowHarness harness;
+  testing::MessageRecorder messages;
   const std::filesystem::path folder = harness.directory().path();
   prepare(folder, {{"0", "k", paipai_address(kCode), "old", "", ""}});
   market.set_paipai_page("k", "77", 1, FakeMarketplace::paipai_page({kCode}));
-  market.set_delay(std::chrono::milliseconds(300));
-  QProcess* process = start_shopkeeper({"check", "paipai", "--pages", "1"}, folder);
+  market.set_delay(std::chrono::milliseconds(400));
+  QProcess* process = start_shopkeeper({"check", "paipai", "--pages", "2"}, folder);
   ASSERT_TRUE(testing::wait_until([&] { return !market.searches().empty(); }));
-
-  WorkingDirectoryLock lock(path_text(folder));
-  bool note_shown = false;
-  QTimer::singleShot(50, [&] {
-    const QWidget* modal = QApplication::activeModalWidget();
-    note_shown = modal != nullptr && modal->objectName() == QString::fromUtf8(kDirectoryWaitName);
-  });
-  EXPECT_TRUE(wait_for_working_directory(lock));
-  EXPECT_TRUE(note_shown);
-  EXPECT_EQ(finish(process).exit_code, 0);
+  // Held still while the window starts, however slowly: the check cannot end meanwhile.
+  const auto check_pid = static_cast<pid_t>(process->processId());
+  ::kill(check_pid, SIGSTOP);
 
   harness.start();
-  TrackingListView* list = harness.form().超级列表框1;
+  MainForm& form = harness.form();
+  TrackingListView* list = form.超级列表框1;
   ASSERT_EQ(list->row_count(), 1);
-  EXPECT_EQ(list->cell(0, 3), gbk("1页第1个"));
-  EXPECT_EQ(list->cell(0, 4), "old");
+  EXPECT_EQ(list->cell(0, 3), "old");
+  EXPECT_EQ(form.上次检测1->text(), QString::fromUtf8("上次检测: 无"));
+  auto* dialog = new HistoryDialog(folder / "排名历史.db", {"paipai", "k", paipai_address(kCode)},
+                                   &harness.window());
+  EXPECT_EQ(dialog->table()->rowCount(), 0);
+  for (QPushButton* button : {form.按钮1, form.按钮2, form.按钮3, form.按钮6}) {
+    EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+  }
+  EXPECT_TRUE(form.进度条1->isTextVisible());
+  set_control_text(form.编辑框1, "typed");
+  set_control_text(form.编辑框2, paipai_address(kOther));
+  form.按钮1->click();
+  EXPECT_EQ(list->row_count(), 1) << "no edit while the check holds the directory";
 
-  market.set_delay(std::chrono::milliseconds(0));
-  const Finished refused = shopkeeper({"check", "paipai", "--pages", "1"}, folder);
-  EXPECT_EQ(refused.exit_code, 3);
-  set_control_text(harness.form().编辑框1, "typed");
-  set_control_text(harness.form().编辑框2, paipai_address(kOther));
-  harness.form().按钮1->click();
+  ::kill(check_pid, SIGCONT);
+  EXPECT_EQ(finish(process).exit_code, 0);
+  ASSERT_TRUE(testing::wait_until([&] { return form.按钮1->isEnabled(); }));
+  ASSERT_TRUE(testing::wait_until([&] { return list->cell(0, 3) == gbk("1页第1个"); }));
+  EXPECT_EQ(list->cell(0, 4), "old");
+  EXPECT_TRUE(form.上次检测1->text().startsWith(QString::fromUtf8("上次检测: 今天")))
+      << form.上次检测1->text().toStdString();
+  EXPECT_EQ(dialog->table()->rowCount(), 1);
+  EXPECT_FALSE(form.进度条1->isTextVisible());
+
+  form.按钮1->click();
   const std::vector<TrackedItem> saved = parse_list_text(read_file(folder / "拍拍排名.txt"));
   ASSERT_EQ(saved.size(), 2u);
   EXPECT_EQ(saved[0][3], gbk("1页第1个"));
   EXPECT_EQ(saved[1][1], "typed");
-}
 
-// The user may give up waiting: the window then does not open and writes nothing.
-TEST_F(CheckCommand, WaitingForTheDirectoryCanBeGivenUp) {
-  WorkingDirectoryLock run(path_text(directory.path()));
-  ASSERT_TRUE(run.try_lock());
-  WorkingDirectoryLock window(path_text(directory.path()));
-  QTimer::singleShot(50, [] {
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-      modal->findChild<QPushButton*>()->click();
-    }
-  });
-  EXPECT_FALSE(wait_for_working_directory(window));
-  EXPECT_FALSE(window.is_locked());
+  // The window holds nothing while idle: a check that will not wait runs at once.
+  market.set_delay(std::chrono::milliseconds(0));
+  const Finished next = shopkeeper({"check", "paipai", "--pages", "1", "--wait", "0"}, folder);
+  EXPECT_EQ(next.exit_code, 0) << next.err.toStdString();
+  EXPECT_TRUE(messages.take().empty());
 }
 
 TEST(CommandLine, VersionAndHelp) {

@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <set>
 
+#include "history/history_store.h"
 #include "lists/list_file.h"
 #include "support/core/fake_marketplace.h"
 #include "support/gui/recorders.h"
@@ -329,6 +330,42 @@ TEST_F(RankingRun, EditsAndPageChangesDuringARunLeaveTheRunsListAlone) {
   for (QPushButton* button : {form().按钮1, form().按钮2, form().按钮3, form().按钮6}) {
     EXPECT_TRUE(button->isEnabled());
   }
+}
+
+// Closing the window while the second of three rows is being checked: the list file
+// is written first, with the finished row's result, the row in progress as it was
+// and the row not reached as it was; the history has exactly the finished row; then
+// the process is asked to end with code 0.
+TEST_F(RankingRun, ClosingTheWindowMidRunKeepsTheFinishedRows) {
+  const std::vector<TrackedItem> rows = {{"0", "a", paipai_address(kCodeA), "p", "", ""},
+                                         {"1", "b", paipai_address(kCodeB), "q", "x", ""},
+                                         {"2", "c", paipai_address(kCodeC), "r", "", ""}};
+  start(rows);
+  market.set_paipai_page("a", "77", 1, FakeMarketplace::paipai_page({kCodeA}));
+  market.set_delay(std::chrono::milliseconds(600));
+  std::vector<TrackedItem> saved_on_close;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (saved_on_close.empty() && !market.searches_for("b").empty()) {
+      harness.window().close();
+      saved_on_close = list_file("拍拍排名.txt");
+    }
+  });
+  poll.start(5);
+  run_check("3");
+
+  std::vector<TrackedItem> expected = rows;
+  expected[0][3] = gbk("1页第1个");
+  expected[0][4] = "p";
+  EXPECT_EQ(saved_on_close, expected);
+  EXPECT_EQ(harness.exit_requests(), std::vector<int>{0});
+  EXPECT_EQ(list_file("拍拍排名.txt"), expected) << "the stopped run saved the same rows";
+  EXPECT_TRUE(market.searches_for("c").empty());
+  const auto history = HistoryStore::open_existing(harness.directory().file("排名历史.db"));
+  ASSERT_TRUE(history);
+  const std::vector<CheckRecord> records = history->records({"paipai", {}, {}});
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].keyword, "a");
 }
 
 }  // namespace

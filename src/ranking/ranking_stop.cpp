@@ -1,0 +1,39 @@
+#include "ranking/ranking_stop.h"
+
+namespace shop {
+
+std::vector<TrackedItem> RankingStop::request_stop() {
+  std::lock_guard lock(mutex_);
+  requested_ = true;
+  if (pool_ != nullptr) {
+    pool_->stop();  // the row's pages still queued see the pool stopping and skip their work
+  }
+  return rows_;
+}
+
+bool RankingStop::requested() const {
+  std::lock_guard lock(mutex_);
+  return requested_;
+}
+
+void RankingStop::begin_run(const std::vector<TrackedItem>& rows, WorkerPool& pool) {
+  std::lock_guard lock(mutex_);
+  rows_ = rows;
+  pool_ = &pool;
+}
+
+bool RankingStop::finish_row(int row, const TrackedItem& row_after) {
+  std::lock_guard lock(mutex_);
+  if (requested_) {
+    return false;
+  }
+  rows_.at(static_cast<size_t>(row)) = row_after;
+  return true;
+}
+
+void RankingStop::end_run() {
+  std::lock_guard lock(mutex_);
+  pool_ = nullptr;
+}
+
+}  // namespace shop

@@ -1,0 +1,39 @@
+#pragma once
+// Ends a ranking run early from another thread (a closing window, a signal) and
+// tells which rows the run has finished, so that the list file can hold exactly those.
+
+#include <mutex>
+#include <vector>
+
+#include "lists/list_file.h"
+#include "ranking/worker_pool.h"
+
+namespace shop {
+
+class RankingStop {
+ public:
+  // Asks the run to take no further row. The row in progress is abandoned (its
+  // queued pages are skipped and it gets its earlier values back) unless its result
+  // was decided before this call. Safe from any thread. Returns the rows as the list
+  // file should hold them now: every finished row with its result, every other row as
+  // it was before the run; empty when the run has not started.
+  std::vector<TrackedItem> request_stop();
+  bool requested() const;
+
+  // Called by the engine: the run starts with these rows on this pool.
+  void begin_run(const std::vector<TrackedItem>& rows, WorkerPool& pool);
+  // Called by the engine when a row's result is decided: keeps the row as finished
+  // and returns true, or returns false when a stop came first and the row is to be
+  // abandoned. A row kept here is the only kind the observers hear of as finished.
+  bool finish_row(int row, const TrackedItem& row_after);
+  // Called by the engine as the run ends: a later stop has no pool to stop.
+  void end_run();
+
+ private:
+  mutable std::mutex mutex_;
+  bool requested_ = false;
+  WorkerPool* pool_ = nullptr;
+  std::vector<TrackedItem> rows_;
+};
+
+}  // namespace shop

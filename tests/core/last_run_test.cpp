@@ -1,0 +1,71 @@
+#include "history/last_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "support/core/temp_dir.h"
+
+namespace shop {
+namespace {
+
+using testing::gbk;
+
+CheckRecord record(const std::string& time, const std::string& keyword,
+                   CheckOutcome outcome = CheckOutcome::found) {
+  CheckRecord r;
+  r.time = time;
+  r.marketplace = "paipai";
+  r.keyword = keyword;
+  r.item_address = "http://a/" + keyword;
+  r.outcome = outcome;
+  return r;
+}
+
+// The last run is the newest stretch of rows without a long gap and without a row
+// checked twice; its line counts its rows and its failed rows.
+TEST(LastRun, TheNewestRunOfRows) {
+  ::setenv("TZ", "UTC", 1);
+  ::tzset();
+  const std::time_t now = 1797235200;  // 2026-12-14T08:00:00Z
+  const struct {
+    const char* name;
+    std::vector<CheckRecord> records;
+    const char* line;
+  } cases[] = {
+      {"none", {}, "上次检测: 无"},
+      {"one run this morning",
+       {record("2026-12-14T07:03:10.000Z", "a"),
+        record("2026-12-14T07:03:40.000Z", "b", CheckOutcome::failed),
+        record("2026-12-14T07:04:00.000Z", "c", CheckOutcome::not_within)},
+       "上次检测: 今天 07:03, 3行, 1行查询失败"},
+      {"yesterday's run after an older one",
+       {record("2026-12-12T07:00:00.000Z", "a"), record("2026-12-13T07:01:00.000Z", "a"),
+        record("2026-12-13T07:02:00.000Z", "b")},
+       "上次检测: 昨天 07:01, 2行"},
+      {"two runs close together: the second starts at the repeated row",
+       {record("2026-12-10T07:00:00.000Z", "a"), record("2026-12-10T07:01:00.000Z", "b"),
+        record("2026-12-10T07:02:00.000Z", "a"), record("2026-12-10T07:03:00.000Z", "b")},
+       "上次检测: 2026-12-10 07:02, 2行"},
+      {"a long gap ends the run",
+       {record("2026-12-14T05:00:00.000Z", "a"), record("2026-12-14T06:00:00.000Z", "b")},
+       "上次检测: 今天 06:00, 1行"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(last_check_text(last_run(c.records), now), gbk(c.line));
+  }
+}
+
+// A missing history file, or one that is no history, has no last run and stays as it was.
+TEST(LastRun, AHistoryThatCannotBeReadHasNoLastRun) {
+  testing::TempDir directory;
+  EXPECT_EQ(last_check_text(directory.file("none.db"), "paipai", 0), gbk("上次检测: 无"));
+  EXPECT_FALSE(std::filesystem::exists(directory.file("none.db")));
+  testing::write_file(directory.file("bad.db"), "not a database");
+  EXPECT_EQ(last_check_text(directory.file("bad.db"), "paipai", 0), gbk("上次检测: 无"));
+  EXPECT_EQ(testing::read_file(directory.file("bad.db")), "not a database");
+}
+
+}  // namespace
+}  // namespace shop
