@@ -15,7 +15,8 @@ namespace shop {
 namespace {
 
 // UTF-8 byte-order mark, so that spreadsheet programs read the file as UTF-8.
-constexpr std::string_view kBom = "\xEF\xBB\xBF";
+constexpr unsigned char kBomBytes[] = {0xEF, 0xBB, 0xBF};
+const std::string_view kBom(reinterpret_cast<const char*>(kBomBytes), sizeof kBomBytes);
 
 enum Column {
   kTime,
