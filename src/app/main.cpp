@@ -1,32 +1,25 @@
 #include <QApplication>
 #include <cstdio>
-#include <cstdlib>
 
 #include "app/app_state.h"
+#include "app/command_line_browser.h"
 #include "app/main_window.h"
 #include "app/process_exit.h"
+#include "browser/browser_engine.h"
+#include "cli/browser_support.h"
 #include "cli/command_line.h"
+#include "ui/display.h"
 #include "web/page_fetch.h"
-
-namespace {
-
-bool has_display() {
-  const auto set = [](const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0';
-  };
-  return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   shop::init_page_fetch();  // before any thread starts
+  shop::prepare_browser_engine();
+  shop::set_browser_support(shop::command_line_browser());
   // --dir, --version, --help and the sub-commands; they need no display.
   if (const std::optional<int> exit_code = shop::run_command_line(argc, argv)) {
     return *exit_code;
   }
-  if (!has_display()) {
+  if (!shop::has_display()) {
     std::fprintf(stderr,
                  "shopkeeper: no display (DISPLAY unset); start it from a desktop session\n");
     return 1;

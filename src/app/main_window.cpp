@@ -5,6 +5,8 @@
 
 #include "app/help_page.h"
 #include "app/process_exit.h"
+#include "browser/browser_page_source.h"
+#include "browser/login_menu.h"
 #include "codegen/code_generators.h"
 #include "config/private_profile.h"
 #include "friendlinks/friend_link_check.h"
@@ -81,6 +83,8 @@ void MainWindow::bind_events() {
   }
   add_history_menu(*form_.超级列表框1, kPaipaiName);
   add_history_menu(*form_.超级列表框2, kTaobaoName);
+  add_login_menu(*form_.超级列表框1, Marketplace::paipai, state_.settings);
+  add_login_menu(*form_.超级列表框2, Marketplace::taobao, state_.settings);
 
   // Input values stored at every change; a restore's own changes are not stored.
   for (QLineEdit* box : {form_.编辑框1, form_.编辑框2, form_.店铺地址}) {
@@ -175,10 +179,18 @@ void MainWindow::run_ranking_check_with_history() {
         });
         return sort;
       },
-      [](const Text& problem) { show_message(problem, kHistoryTitle, 64); });
+      [](const Text& problem) { show_message(problem, kHistoryTitle, 64); },
+      ranking_.configured.scan_rules);
+  // The browser lives on this thread; the run fetches from the engine's thread.
+  std::unique_ptr<BrowserPageSource> browser;
+  if (state_.settings.requests.fetch_mode == FetchMode::browser) {
+    browser = make_browser_page_source(state_.settings, marketplace);
+    ranking_.configured.page_source = browser.get();
+  }
   ranking_.observers.push_back(&history);
   run_ranking_check(ranking_);
   ranking_.observers.pop_back();
+  ranking_.configured.page_source = nullptr;
   list_watch_.acknowledge_own_writes();
   show_last_check(marketplace);
   reload_history_dialogs();

@@ -14,7 +14,12 @@
 #include <limits>
 #include <mutex>
 
+#include "cli/browser_support.h"
 #include "cli/command_line.h"
+#include "cli/command_settings.h"
+#include "cli/events_beside_work.h"
+#include "cli/marketplace_argument.h"
+#include "cli/sort_argument.h"
 #include "cli/stop_signals.h"
 #include "cli/stored_choices.h"
 #include "config/settings.h"
@@ -23,11 +28,13 @@
 #include "history/history_observer.h"
 #include "history/history_store.h"
 #include "lists/list_file.h"
+#include "ranking/failure_texts.h"
 #include "ranking/ranking_engine.h"
 #include "ranking/ranking_settings.h"
 #include "ranking/search_scan.h"
 #include "ranking/sort_orders.h"
 #include "web/file_store.h"
+#include "web/system_texts.h"
 
 namespace shop {
 namespace {
@@ -87,23 +94,32 @@ std::optional<QString> list_file_problem(const std::filesystem::path& path,
 // rewritten in place.
 class ConsoleReports : public RankingObserver {
  public:
-  explicit ConsoleReports(size_t row_count)
-      : row_count_(row_count), progress_(::isatty(STDOUT_FILENO) == 1) {}
+  ConsoleReports(size_t row_count, Marketplace marketplace)
+      : row_count_(row_count), marketplace_(marketplace), progress_(::isatty(STDOUT_FILENO) == 1) {}
 
-  void row_started(int row, const TrackedItem&, std::int32_t page_count) override {
+  void row_started(int row, const TrackedItem& row_now, std::int32_t page_count) override {
     std::lock_guard lock(mutex_);
     page_count_ = page_count;
+    row_now_ = row_now;
     show_progress(row, 0);
+  }
+  // As the window does, for a Paipai address without exactly one item code.
+  void item_key_missing(int) override {
+    if (marketplace_ != Marketplace::paipai) {
+      return;
+    }
+    std::lock_guard lock(mutex_);
+    clear_progress();
+    print_error_line(row_label(row_now_) + from_gbk_text(kItemCodeFailedMessage));
   }
   void pages_done(int row, std::int32_t done, std::int32_t) override {
     std::lock_guard lock(mutex_);
     show_progress(row, done);
   }
-  void row_finished(int, const TrackedItem& row_after, const RowOutcome&) override {
+  void row_finished(int, const TrackedItem& row_after, const RowOutcome& outcome) override {
     std::lock_guard lock(mutex_);
     clear_progress();
-    print_line(from_gbk_text(row_after[0]) + QLatin1Char('\t') + from_gbk_text(row_after[1]) +
-               QLatin1Char('\t') + from_gbk_text(row_after[3]));
+    print_line(row_label(row_after) + from_gbk_text(outcome_text_with_reason(outcome)));
   }
   void run_finished(const std::vector<TrackedItem>&) override {
     std::lock_guard lock(mutex_);
@@ -124,8 +140,15 @@ class ConsoleReports : public RankingObserver {
     }
   }
 
+  // "id<TAB>keyword<TAB>": how a printed line names its row.
+  static QString row_label(const TrackedItem& row) {
+    return from_gbk_text(row[0]) + QLatin1Char('\t') + from_gbk_text(row[1]) + QLatin1Char('\t');
+  }
+
   const size_t row_count_;
+  const Marketplace marketplace_;
   const bool progress_;
+  TrackedItem row_now_;
   std::mutex mutex_;
   std::int32_t page_count_ = 0;
 };
@@ -218,18 +241,14 @@ int run_check_command(const QStringList& arguments) {
   const QCommandLineOption pages_option(QStringLiteral("pages"),
                                         QStringLiteral("Scan N result pages per row (N >= 1)."),
                                         QStringLiteral("N"));
-  const QCommandLineOption sort_option(
-      QStringLiteral("sort"),
-      QStringLiteral("Sort order: default, popularity, sales, price, credit, or total (Taobao "
-                     "only)."),
-      QStringLiteral("NAME"));
+  const QCommandLineOption sort = sort_option();
   const QCommandLineOption wait_option(
       QStringLiteral("wait"),
       QStringLiteral("Wait at most MINUTES for a working directory in use (default %1; 0: do "
                      "not wait, exit 3).")
           .arg(kDefaultWaitMinutes),
       QStringLiteral("MINUTES"));
-  parser.addOptions({pages_option, sort_option, wait_option});
+  parser.addOptions({pages_option, sort, wait_option});
   parser.addPositionalArgument(QStringLiteral("marketplace"), QStringLiteral("paipai or taobao"));
   if (const std::optional<int> done = command.parse(arguments)) {
     return *done;
@@ -237,15 +256,13 @@ int run_check_command(const QStringList& arguments) {
 
   CheckRequest request;
   const QStringList positional = parser.positionalArguments();
-  if (positional.size() != 1 ||
-      (positional[0] != QLatin1String("paipai") && positional[0] != QLatin1String("taobao"))) {
-    return command.usage_error(positional.isEmpty()
-                                   ? QStringLiteral("name the marketplace: paipai or taobao")
-                                   : QStringLiteral("unknown marketplace '%1' (paipai or taobao)")
-                                         .arg(positional.join(QLatin1Char(' '))));
+  int exit_code = kExitSuccess;
+  const std::optional<Marketplace> marketplace =
+      marketplace_argument(command, positional, exit_code);
+  if (!marketplace) {
+    return exit_code;
   }
-  request.marketplace =
-      positional[0] == QLatin1String("paipai") ? Marketplace::paipai : Marketplace::taobao;
+  request.marketplace = *marketplace;
   if (parser.isSet(pages_option)) {
     request.pages = page_count_argument(parser.value(pages_option));
     if (!request.pages) {
@@ -254,13 +271,9 @@ int run_check_command(const QStringList& arguments) {
                                      .arg(std::numeric_limits<std::int32_t>::max()));
     }
   }
-  if (parser.isSet(sort_option)) {
-    request.sort = sort_order_named(parser.value(sort_option).toStdString());
-    if (!request.sort || !sort_text(request.marketplace, *request.sort)) {
-      return command.usage_error(QStringLiteral("--sort '%1' is no sort order of %2 (%3)")
-                                     .arg(parser.value(sort_option), positional[0],
-                                          QString::fromLatin1(sort_order_names())));
-    }
+  request.sort = sort_argument(command, sort, request.marketplace, positional[0], exit_code);
+  if (exit_code != kExitSuccess) {
+    return exit_code;
   }
 
   if (parser.isSet(wait_option)) {
@@ -297,13 +310,10 @@ int run_check_command(const QStringList& arguments) {
               .arg(from_gbk_text(options.page_count_text)));
     }
   }
-  const Text sort = request.sort ? *sort_text(request.marketplace, *request.sort)
-                                 : stored_sort_text(control_state, request.marketplace);
-  options.sort_choice = [sort] { return sort; };
-  const Settings settings = load_settings(working_directory_file(kSettingsFile));
-  if (!settings.problems.empty()) {
-    print_error_line(from_gbk_text(settings_problems_line(settings.problems)));
-  }
+  const Text sort_choice = request.sort ? *sort_text(request.marketplace, *request.sort)
+                                        : stored_sort_text(control_state, request.marketplace);
+  options.sort_choice = [sort_choice] { return sort_choice; };
+  const Settings settings = load_command_settings();
   options.search_address_parts = settings.search_address_parts;
   apply_ranking_settings(settings, options);
   options.stop = &stop;
@@ -321,16 +331,36 @@ int run_check_command(const QStringList& arguments) {
     return kExitSuccess;
   }
 
+  // The browser engine answers on this thread, so the run goes on another meanwhile.
+  std::unique_ptr<PageSource> browser;
+  if (settings.requests.fetch_mode == FetchMode::browser) {
+    if (!start_browser_application(false)) {
+      return command.fail(QStringLiteral("this build has no browser engine for the fetch mode "
+                                         "of the settings file"),
+                          kExitRowFailed);
+    }
+    browser = browser_support().make_page_source(settings, request.marketplace);
+    options.page_source = browser.get();
+  }
   WorkerPool pool;
-  ConsoleReports console(rows.size());
-  HistoryObserver history(history_file(), options.marketplace, options.sort_choice,
-                          [](const Text& problem) { print_error_line(from_gbk_text(problem)); });
-  const RankingResult result = run_ranking(std::move(rows), options, {&console, &history}, pool);
+  ConsoleReports console(rows.size(), options.marketplace);
+  HistoryObserver history(
+      history_file(), options.marketplace, options.sort_choice,
+      [](const Text& problem) { print_error_line(from_gbk_text(problem)); }, options.scan_rules);
+  const auto run = [&] {
+    return run_ranking(std::move(rows), options, {&console, &history}, pool);
+  };
+  const RankingResult result = browser ? run_beside_events(run) : run();
+  browser.reset();
   if (!result.outcomes.empty() &&
       !replace_file_contents(list_file, format_list_text(result.rows))) {
     return command.fail(QStringLiteral("cannot write the list file %1; its former content is kept")
                             .arg(QFile::decodeName(list_file.native().c_str())),
                         kExitRowFailed);
+  }
+  if (const Text advice = failed_rows_advice(options.marketplace, result.outcomes);
+      !advice.empty()) {
+    print_error_line(from_gbk_text(advice));
   }
   if (result.stopped) {
     return command.fail(QStringLiteral("stopped by a signal after %1 of %2 rows; the finished rows "

@@ -4,8 +4,10 @@
 #include <QFile>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
+#include "cli/browser_support.h"
 #include "cli/user_data_directory.h"
 
 namespace shop {
@@ -22,6 +24,14 @@ constexpr Command kCommands[] = {
 #include "cli/commands.def"
 #undef SHOP_COMMAND
 };
+
+BrowserSupport installed_browser;
+
+// The application object of the running command, and what it was made from.
+std::unique_ptr<QCoreApplication> command_application;
+bool browser_application = false;
+int application_argc = 1;
+char** application_argv = nullptr;
 
 const Command* command_named(const QString& name) {
   for (const Command& command : kCommands) {
@@ -159,11 +169,38 @@ std::optional<int> run_command_line(int argc, char** argv) {
                          .arg(positional.front()));
     return kExitUsage;
   }
-  int application_argc = 1;
-  QCoreApplication application(application_argc, argv);
+  application_argv = argv;
+  command_application = std::make_unique<QCoreApplication>(application_argc, argv);
   QStringList command_arguments = positional.mid(1);
   command_arguments.prepend(QStringLiteral("shopkeeper ") + positional.front());
-  return command->run(command_arguments);
+  const int exit_code = command->run(command_arguments);
+  command_application.reset();
+  return exit_code;
+}
+
+void set_browser_support(BrowserSupport support) {
+  installed_browser = std::move(support);
+}
+
+const BrowserSupport& browser_support() {
+  return installed_browser;
+}
+
+bool start_browser_application(bool window) {
+  if (browser_application) {
+    return true;
+  }
+  if (!installed_browser.make_application) {
+    return false;
+  }
+  command_application.reset();
+  command_application =
+      installed_browser.make_application(application_argc, application_argv, window);
+  browser_application = command_application != nullptr;
+  if (!browser_application) {
+    command_application = std::make_unique<QCoreApplication>(application_argc, application_argv);
+  }
+  return browser_application;
 }
 
 CommandParser::CommandParser(const QString& name, const QString& synopsis,

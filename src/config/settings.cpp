@@ -31,12 +31,16 @@ const Key kKeys[] = {
     {kSitesSection, kPaipaiShopHostKey, &Settings::paipai_shop_host},
     {kSitesSection, kTaobaoDomainKey, &Settings::taobao_domain},
     {kSitesSection, kWangwangStatusHostKey, &Settings::wangwang_status_host},
+    {kSitesSection, kTaobaoLoginPageKey, &Settings::taobao_login_page},
+    {kSitesSection, kPaipaiLoginPageKey, &Settings::paipai_login_page},
 };
 
 constexpr int kMostPagesInFlight = 10;
 constexpr int kLongestRowPauseMs = 3'600'000;  // an hour
-constexpr int kMostTaobaoItemsPerPage = 1000;
+constexpr int kMostItemsPerPage = 1000;
 constexpr int kHighestPort = 65535;
+constexpr int kShortestRenderWaitMs = 1'000;
+constexpr int kLongestRenderWaitMs = 120'000;
 
 Text decimal(long value) {
   return std::to_string(value);
@@ -138,6 +142,15 @@ bool parse_proxy(const Text& text, Text& host, int& port) {
   return !host.empty() && rest.front() == ':' && is_port(rest.substr(1), port);
 }
 
+void read_fetch_mode(SectionReader& reader, FetchMode& mode) {
+  const Text text = reader.value(kFetchModeKey);
+  if (text == kFetchModeBrowser) {
+    mode = FetchMode::browser;
+  } else if (!text.empty() && text != kFetchModeDirect) {
+    reader.report(kFetchModeKey, kFetchModeUnknown);
+  }
+}
+
 // A cookie as a browser's Cookie header holds it: name=value pairs.
 void read_cookie(SectionReader& reader, const char* key, Text& field) {
   Text cookie;
@@ -188,8 +201,14 @@ void read_requests(const std::filesystem::path& file, RequestSettings& requests,
     reader.report(kProxyPasswordKey, kNeedsProxyUser);
   }
 
+  read_fetch_mode(reader, requests.fetch_mode);
+  if (requests.fetch_mode == FetchMode::browser) {
+    requests.pages_in_flight = kBrowserPagesInFlight;
+  }
   read_number(reader, kPagesInFlightKey, 1, kMostPagesInFlight, requests.pages_in_flight);
   read_number(reader, kRowPauseKey, 0, kLongestRowPauseMs, requests.row_pause_ms);
+  read_number(reader, kRenderWaitKey, kShortestRenderWaitMs, kLongestRenderWaitMs,
+              requests.render_wait_ms);
 }
 
 Text too_few_groups(unsigned groups) {
@@ -270,6 +289,23 @@ void read_marker(SectionReader& reader, const char* key, Text& field) {
   }
 }
 
+// Markers between "|", each with the escapes of a single marker.
+void read_marker_list(SectionReader& reader, const char* key, std::vector<Text>& field) {
+  const Text text = reader.value(key);
+  if (text.empty()) {
+    return;
+  }
+  std::vector<Text> markers = marker_list(text);
+  if (markers.empty()) {
+    reader.report(key, kNoMarkerInList);
+    return;
+  }
+  for (Text& marker : markers) {
+    marker = unescape_marker(marker);
+  }
+  field = std::move(markers);
+}
+
 void read_rules(const std::filesystem::path& file, Settings& settings) {
   SectionReader reader(file, kRulesSection, settings.problems);
   ScanRules& scan = settings.scan_rules;
@@ -278,8 +314,12 @@ void read_rules(const std::filesystem::path& file, Settings& settings) {
   read_marker(reader, kTaobaoBlockStartKey, scan.taobao_block_start);
   read_marker(reader, kTaobaoBlockEndKey, scan.taobao_block_end);
   read_listing_pattern(reader, kTaobaoListingKey, 1, scan.taobao_listing);
-  read_number(reader, kTaobaoItemsPerPageKey, 1, kMostTaobaoItemsPerPage,
-              scan.taobao_items_per_page);
+  read_number(reader, kTaobaoItemsPerPageKey, 1, kMostItemsPerPage, scan.taobao_items_per_page);
+  read_number(reader, kPaipaiItemsPerPageKey, 1, kMostItemsPerPage, scan.paipai_items_per_page);
+  read_marker(reader, kPaipaiNoResultsKey, scan.paipai_no_results);
+  read_marker(reader, kTaobaoNoResultsKey, scan.taobao_no_results);
+  read_marker_list(reader, kPaipaiBlockMarkersKey, scan.paipai_block_markers);
+  read_marker_list(reader, kTaobaoBlockMarkersKey, scan.taobao_block_markers);
 
   // The link patterns' defaults name the hosts of [站点].
   FriendLinkRules& friends = settings.friend_link_rules;
@@ -323,6 +363,8 @@ Settings default_settings() {
   settings.paipai_shop_host = "shop.paipai.com";
   settings.taobao_domain = "taobao.com";
   settings.wangwang_status_host = "amos.alicdn.com";
+  settings.taobao_login_page = "https://login.taobao.com/member/login.jhtml";
+  settings.paipai_login_page = "https://www.paipai.com/";
   settings.friend_link_rules = default_friend_link_rules(friend_link_sites(settings));
   return settings;
 }

@@ -14,6 +14,10 @@
 
 namespace shop {
 
+// How a ranking run reads result pages: a plain HTTP GET, or a browser engine that
+// runs the page's scripts and hands over the document they rendered.
+enum class FetchMode { direct, browser };
+
 // [请求]: what the search and shop-page requests carry, and their pace.
 struct RequestSettings {
   Text taobao_cookie;  // 淘宝Cookie (else Cookie): the seller's Taobao session
@@ -22,11 +26,19 @@ struct RequestSettings {
   Text referer;        // Referer
   Text proxy_host;     // 代理 "host:port" (or "host" for port 80); empty: no proxy
   int proxy_port = 0;
-  Text proxy_user;           // 代理用户
-  Text proxy_password;       // 代理密码: never shown anywhere
-  int pages_in_flight = 10;  // 同时页数, 1 to 10: the pool's threads per row
-  int row_pause_ms = 0;      // 行间隔毫秒: the pause between two rows of a run
+  Text proxy_user;                           // 代理用户
+  Text proxy_password;                       // 代理密码: never shown anywhere
+  int pages_in_flight = 10;                  // 同时页数, 1 to 10: the pool's threads per row
+  int row_pause_ms = 0;                      // 行间隔毫秒: the pause between two rows of a run
+  FetchMode fetch_mode = FetchMode::direct;  // 抓取方式: 直接 or 浏览器
+  // 渲染等待毫秒, 1000 to 120000: how long the browser waits for a page to show a
+  // listing or a marker before the rules judge what it holds.
+  int render_wait_ms = 15'000;
 };
+
+// The pages a browser-mode run loads at once unless 同时页数 says otherwise: each is
+// a renderer of its own.
+inline constexpr int kBrowserPagesInFlight = 3;
 
 struct Settings {
   // [搜索地址] 0..4: pieces 0-2 frame the Paipai search address, 3-4 the Taobao one.
@@ -47,6 +59,8 @@ struct Settings {
   Text paipai_shop_host;      // inside the Paipai friend-link pattern
   Text taobao_domain;         // tested in a shop address and inside the Taobao pattern
   Text wangwang_status_host;  // the Wangwang online-status service
+  Text taobao_login_page;     // where the login window opens
+  Text paipai_login_page;
 
   RequestSettings requests;           // [请求]
   ScanRules scan_rules;               // [规则] of the ranking scans

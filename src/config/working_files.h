@@ -8,5 +8,7 @@ inline constexpr const char* kSettingsFile = "/店长设置.ini";
 inline constexpr const char* kPaipaiListFile = "/拍拍排名.txt";
 inline constexpr const char* kTaobaoListFile = "/淘宝排名.txt";
 inline constexpr const char* kControlStateFile = "/排名.txt";
+// The browser's profile: cookies and site data of the logins (a folder).
+inline constexpr const char* kBrowserProfileFolder = "/浏览器资料";
 
 }  // namespace shop

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "history/record_validation.h"
+#include "ranking/row_outcome.h"
 #include "web/system_texts.h"
 #include "web/unicode_text.h"
 
@@ -31,11 +32,18 @@ enum Column {
   kPlace,
   kResultText,
   kRank,
+  // Columns a file of an earlier version does not have.
+  kFailure,
+  kPagesRead,
+  kItemsPerPage,
   kColumnCount
 };
+constexpr int kRequiredColumnCount = kFailure;
 constexpr std::array<std::string_view, kColumnCount> kColumnNames = {
-    "time",       "marketplace", "keyword", "item_address", "item_key",    "sort_choice",
-    "page_count", "outcome",     "page",    "place",        "result_text", "rank"};
+    "time",        "marketplace", "keyword", "item_address", "item_key",
+    "sort_choice", "page_count",  "outcome", "page",         "place",
+    "result_text", "rank",        "failure", "pages_read",   "items_per_page"};
+constexpr size_t kAbsent = std::string::npos;
 
 std::string number_text(std::optional<std::int64_t> value) {
   return value ? std::to_string(*value) : std::string();
@@ -53,7 +61,10 @@ std::array<std::string, kColumnCount> fields_of(const CheckRecord& record) {
           number_text(record.page),
           number_text(record.place),
           record.result_text,
-          number_text(record.rank)};
+          number_text(record.rank),
+          record.failure,
+          number_text(record.pages_read),
+          std::to_string(record.items_per_page)};
 }
 
 bool needs_quotes(std::string_view text) {
@@ -254,14 +265,13 @@ class HistoryCsvReader::Parser {
   void read_header(std::int64_t line) {
     Text missing;
     for (int column = 0; column < kColumnCount; ++column) {
-      bool found = false;
-      for (size_t i = 0; i < fields_.size() && !found; ++i) {
+      positions_[column] = kAbsent;
+      for (size_t i = 0; i < fields_.size() && positions_[column] == kAbsent; ++i) {
         if (fields_[i] == kColumnNames[column]) {
           positions_[column] = i;
-          found = true;
         }
       }
-      if (!found) {
+      if (positions_[column] == kAbsent && column < kRequiredColumnCount) {
         missing += (missing.empty() ? "" : ", ") + std::string(kColumnNames[column]);
       }
     }
@@ -278,7 +288,10 @@ class HistoryCsvReader::Parser {
     return std::nullopt;
   }
 
-  std::string& value(Column column) { return fields_[positions_[column]]; }
+  // The field of the column; empty for a later column the file does not have.
+  std::string& value(Column column) {
+    return positions_[column] == kAbsent ? absent_ : fields_[positions_[column]];
+  }
 
   std::optional<CheckRecord> to_record(std::int64_t line) {
     CheckRecord record;
@@ -293,7 +306,7 @@ class HistoryCsvReader::Parser {
     if (!page_count) {
       return bad(line, kColumnNames[kPageCount], kCsvNotANumber);
     }
-    for (Column column : {kPage, kPlace, kRank}) {
+    for (Column column : {kPage, kPlace, kRank, kPagesRead, kItemsPerPage}) {
       if (!value(column).empty() && !parse_number(value(column))) {
         return bad(line, kColumnNames[column], kCsvNotANumber);
       }
@@ -301,6 +314,15 @@ class HistoryCsvReader::Parser {
     record.page = parse_number(value(kPage));
     record.place = parse_number(value(kPlace));
     record.rank = parse_number(value(kRank));
+    if (!failure_from_name(value(kFailure))) {
+      return bad(line, kColumnNames[kFailure], kRecordOutOfRange);
+    }
+    record.pages_read = parse_number(value(kPagesRead));
+    record.items_per_page = parse_number(value(kItemsPerPage)).value_or(kDefaultItemsPerPage);
+    // A failed check of a file without reasons was one with a page not fetched.
+    record.failure = positions_[kFailure] == kAbsent && *outcome == CheckOutcome::failed
+                         ? std::string(failure_name(FailureReason::network))
+                         : std::move(value(kFailure));
     record.time = std::move(value(kTime));
     record.marketplace = std::move(value(kMarketplace));
     record.keyword = std::move(value(kKeyword));
@@ -327,6 +349,7 @@ class HistoryCsvReader::Parser {
   bool header_read_ = false;
   size_t header_size_ = 0;
   std::array<size_t, kColumnCount> positions_{};
+  std::string absent_;
   Text problem_;
   std::exception_ptr error_;
 };

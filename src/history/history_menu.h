@@ -1,6 +1,6 @@
 #pragma once
-// The context menu of a tracking list's rows: "排名历史…" opens the history dialog
-// of the row's item.
+// The entry "排名历史…" of a tracking list's context menu: it opens the history
+// dialog of the item of the row under the pointer.
 
 #include <string_view>
 

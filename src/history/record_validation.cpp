@@ -54,6 +54,15 @@ std::optional<RecordFault> record_fault(const CheckRecord& record) {
   if (record.page_count < 1 || record.page_count > kMostPagesPerCheck) {
     return out_of_range("page_count");
   }
+  if (record.items_per_page < 1 || record.items_per_page > kMostRecordedItemsPerPage) {
+    return out_of_range("items_per_page");
+  }
+  if (record.pages_read && (*record.pages_read < 0 || *record.pages_read > record.page_count)) {
+    return out_of_range("pages_read");
+  }
+  if (record.outcome != CheckOutcome::failed && !record.failure.empty()) {
+    return RecordFault{"failure", kRecordReasonWithoutFailure};
+  }
   const bool found = record.outcome == CheckOutcome::found;
   if (!found) {
     if (record.page || record.place || record.rank) {
@@ -76,7 +85,7 @@ std::optional<RecordFault> record_fault(const CheckRecord& record) {
   if (*record.place < 1 || *record.place > kMostPlacesOnAPage) {
     return out_of_range("place");
   }
-  if (*record.rank != plottable_rank(record.marketplace, *record.page, *record.place)) {
+  if (*record.rank != plottable_rank(record.items_per_page, *record.page, *record.place)) {
     return RecordFault{"rank", kRecordRankMismatch};
   }
   return std::nullopt;

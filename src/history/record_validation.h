@@ -12,6 +12,7 @@ namespace shop {
 
 inline constexpr std::int64_t kMostPagesPerCheck = 2'147'483'647;  // the command line's cap
 inline constexpr std::int64_t kMostPlacesOnAPage = 100'000;
+inline constexpr std::int64_t kMostRecordedItemsPerPage = 1000;  // the settings' cap
 
 // A UTC time as the history writes it, "2026-12-11T13:40:05.123Z", of a day that
 // exists (years 1970 to 9999).
@@ -24,9 +25,10 @@ struct RecordFault {
 };
 
 // Nothing for a record that can be true: a real time; a page count from 1 to
-// kMostPagesPerCheck; found with page (1 to the page count), place (1 to
-// kMostPlacesOnAPage) and the rank they give; not within and failed with none of
-// the three.
+// kMostPagesPerCheck; items per page from 1 to kMostRecordedItemsPerPage; pages read, when
+// known, from 0 to the page count; a failure reason only when failed; found with
+// page (1 to the page count), place (1 to kMostPlacesOnAPage) and the rank they give;
+// not within and failed with none of the three.
 std::optional<RecordFault> record_fault(const CheckRecord& record);
 
 }  // namespace shop

@@ -1,6 +1,7 @@
 #include "ui/tracking_list_view.h"
 
 #include <QHeaderView>
+#include <QMenu>
 
 #include "ui/gbk.h"
 
@@ -140,6 +141,34 @@ void TrackingListView::select_row(int row) {
   if (QTreeWidgetItem* item = topLevelItem(row)) {
     setCurrentItem(item);
   }
+}
+
+void TrackingListView::add_menu_entry(const QString& text, std::function<void(int row)> handler,
+                                      bool needs_row) {
+  if (menu_entries_.empty()) {
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& position) { open_menu(position); });
+  }
+  menu_entries_.push_back({text, std::move(handler), needs_row});
+}
+
+void TrackingListView::open_menu(const QPoint& position) {
+  QTreeWidgetItem* item = itemAt(position);
+  const int row = item != nullptr ? indexOfTopLevelItem(item) : -1;
+  auto* menu = new QMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  for (const MenuEntry& entry : menu_entries_) {
+    if (row >= 0 || !entry.needs_row) {
+      connect(menu->addAction(entry.text), &QAction::triggered, this,
+              [handler = entry.handler, row] { handler(row); });
+    }
+  }
+  if (menu->isEmpty()) {
+    delete menu;
+    return;
+  }
+  menu->popup(viewport()->mapToGlobal(position));
 }
 
 }  // namespace shop

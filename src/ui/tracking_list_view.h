@@ -3,6 +3,7 @@
 // and keep their exact bytes.
 
 #include <QTreeWidget>
+#include <functional>
 #include <vector>
 
 #include "web/text.h"
@@ -41,6 +42,12 @@ class TrackingListView : public QTreeWidget {
   int selected_row() const;
   void select_row(int row);
 
+  // Adds an entry to the view's context menu, in the order added. `handler` gets the
+  // row under the pointer; an entry that works without one (`needs_row` false) gets
+  // -1 there and is offered below the rows too.
+  void add_menu_entry(const QString& text, std::function<void(int row)> handler,
+                      bool needs_row = true);
+
  signals:
   // A double-click on a row, or Enter while a row has the focus.
   void row_activated(int row);
@@ -49,6 +56,14 @@ class TrackingListView : public QTreeWidget {
   QTreeWidgetItem* new_item() const;
   static void set_item_cell(QTreeWidgetItem* item, int column, const Text& text);
   void add_items(const QList<QTreeWidgetItem*>& items);
+  void open_menu(const QPoint& position);
+
+  struct MenuEntry {
+    QString text;
+    std::function<void(int row)> handler;
+    bool needs_row;
+  };
+  std::vector<MenuEntry> menu_entries_;
 };
 
 template <class Rows>

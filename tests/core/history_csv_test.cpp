@@ -18,9 +18,14 @@ using testing::found_record;
 using testing::gbk;
 using testing::not_within_record;
 
-const std::string kHeader =
+// The header of files written before checks kept their reason, pages read and items
+// on a page.
+const std::string kEarlierHeader =
     "time,marketplace,keyword,item_address,item_key,sort_choice,page_count,outcome,page,place,"
     "result_text,rank\r\n";
+const std::string kHeader =
+    "time,marketplace,keyword,item_address,item_key,sort_choice,page_count,outcome,page,place,"
+    "result_text,rank,failure,pages_read,items_per_page\r\n";
 
 std::vector<CheckRecord> all_records(const std::filesystem::path& history) {
   auto store = HistoryStore::open_existing(history);
@@ -100,6 +105,24 @@ std::string record_line(const std::string& time, const std::string& page_count,
   return time + ",taobao,k,A,1,," + page_count + "," + outcome_page_place + ",x," + rank + "\r\n";
 }
 
+// A file of the earlier columns still imports: its failed checks were checks with a
+// page not fetched, the pages they read are unknown, and a page held 40 items.
+TEST(HistoryCsv, AFileWithoutTheLaterColumnsImports) {
+  testing::TempDir dir;
+  const auto csv = dir.file("in.csv");
+  testing::write_file(csv, kEarlierHeader + kGoodLine +
+                               "2026-01-03T03:04:05.000Z,taobao,k,A,1,,10,failed,,,x,\r\n");
+  ASSERT_TRUE(import_history_csv(dir.file("h.db"), csv).ok);
+  const std::vector<CheckRecord> records = all_records(dir.file("h.db"));
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].failure, "");
+  EXPECT_EQ(records[1].failure, "network");
+  for (const CheckRecord& record : records) {
+    EXPECT_EQ(record.pages_read, std::nullopt);
+    EXPECT_EQ(record.items_per_page, 40);
+  }
+}
+
 struct MalformedCase {
   const char* name;
   std::string file;
@@ -129,82 +152,107 @@ const std::string kBad = "取值不对，文件未导入：";
 INSTANTIATE_TEST_SUITE_P(
     Cases, MalformedCsv,
     ::testing::Values(
-        MalformedCase{"QuoteNotClosed", kHeader + kGoodLine + "\"2026,taobao\r\nmore\r\n",
+        MalformedCase{"QuoteNotClosed", kEarlierHeader + kGoodLine + "\"2026,taobao\r\nmore\r\n",
                       "第3行：引号不成对，文件未导入"},
-        MalformedCase{"StrayQuote", kHeader + kGoodLine + kGoodLine + "a\"b,c\r\n",
+        MalformedCase{"StrayQuote", kEarlierHeader + kGoodLine + kGoodLine + "a\"b,c\r\n",
                       "第4行：引号不成对，文件未导入"},
-        MalformedCase{"FieldMissing", kHeader + kGoodLine + kTime + ",taobao\r\n",
+        MalformedCase{"FieldMissing", kEarlierHeader + kGoodLine + kTime + ",taobao\r\n",
                       "第3行：列数与表头不符，文件未导入"},
-        MalformedCase{"NotUtf8", kHeader + kGoodLine + kGoodLine + gbk(kGoodLine),
+        MalformedCase{"NotUtf8", kEarlierHeader + kGoodLine + kGoodLine + gbk(kGoodLine),
                       "第4行：不是UTF-8编码，文件未导入"},
-        MalformedCase{"BadOutcome", kHeader + record_line(kTime, "10", "lost,,", ""),
+        MalformedCase{"BadOutcome", kEarlierHeader + record_line(kTime, "10", "lost,,", ""),
                       "第2行：" + kBad + "outcome，超出范围"},
-        MalformedCase{"BadMarketplace", kHeader + kTime + ",ebay,k,A,1,,10,failed,,,x,\r\n",
+        MalformedCase{"BadMarketplace", kEarlierHeader + kTime + ",ebay,k,A,1,,10,failed,,,x,\r\n",
                       "第2行：" + kBad + "marketplace，超出范围"},
         // Outcome and position out of step.
-        MalformedCase{"FoundWithoutPlace", kHeader + record_line(kTime, "10", "found,2,", "43"),
+        MalformedCase{"FoundWithoutPlace",
+                      kEarlierHeader + record_line(kTime, "10", "found,2,", "43"),
                       "第2行：" + kBad + "place，结果为found时须有page、place和rank"},
-        MalformedCase{"FoundWithoutRank", kHeader + record_line(kTime, "10", "found,2,3", ""),
+        MalformedCase{"FoundWithoutRank",
+                      kEarlierHeader + record_line(kTime, "10", "found,2,3", ""),
                       "第2行：" + kBad + "rank，结果为found时须有page、place和rank"},
-        MalformedCase{"NotWithinWithARank", kHeader + record_line(kTime, "10", "not_within,,", "7"),
+        MalformedCase{"NotWithinWithARank",
+                      kEarlierHeader + record_line(kTime, "10", "not_within,,", "7"),
                       "第2行：" + kBad + "rank，结果不是found时不应有page、place和rank"},
-        MalformedCase{"FailedWithAPage", kHeader + record_line(kTime, "10", "failed,1,", ""),
+        MalformedCase{"FailedWithAPage", kEarlierHeader + record_line(kTime, "10", "failed,1,", ""),
                       "第2行：" + kBad + "page，结果不是found时不应有page、place和rank"},
-        MalformedCase{"RankOutOfStep", kHeader + record_line(kTime, "10", "found,2,3", "3"),
-                      "第2行：" + kBad + "rank，与page和place不符"},
+        MalformedCase{"RankOutOfStep", kEarlierHeader + record_line(kTime, "10", "found,2,3", "3"),
+                      "第2行：" + kBad + "rank，与page、place和items_per_page不符"},
         // Numbers that are not positive or beyond their range.
-        MalformedCase{"NegativePage", kHeader + record_line(kTime, "10", "found,-2,3", "43"),
+        MalformedCase{"NegativePage", kEarlierHeader + record_line(kTime, "10", "found,-2,3", "43"),
                       "第2行：" + kBad + "page，不是不带符号的整数"},
-        MalformedCase{"PageZero", kHeader + record_line(kTime, "10", "found,0,3", "3"),
+        MalformedCase{"PageZero", kEarlierHeader + record_line(kTime, "10", "found,0,3", "3"),
                       "第2行：" + kBad + "page，超出范围"},
-        MalformedCase{"PlaceZero", kHeader + record_line(kTime, "10", "found,2,0", "40"),
+        MalformedCase{"PlaceZero", kEarlierHeader + record_line(kTime, "10", "found,2,0", "40"),
                       "第2行：" + kBad + "place，超出范围"},
         MalformedCase{"PageBeyondThePageCount",
-                      kHeader + record_line(kTime, "1", "found,2,3", "43"),
+                      kEarlierHeader + record_line(kTime, "1", "found,2,3", "43"),
                       "第2行：" + kBad + "page，超出范围"},
         MalformedCase{"HugePageCount",
-                      kHeader + record_line(kTime, "9223372036854775807", "failed,,", ""),
+                      kEarlierHeader + record_line(kTime, "9223372036854775807", "failed,,", ""),
                       "第2行：" + kBad + "page_count，不是不带符号的整数"},
         MalformedCase{"PageCountBeyondItsRange",
-                      kHeader + record_line(kTime, "2147483648", "failed,,", ""),
+                      kEarlierHeader + record_line(kTime, "2147483648", "failed,,", ""),
                       "第2行：" + kBad + "page_count，超出范围"},
-        MalformedCase{"NoPageCount", kHeader + record_line(kTime, "0", "failed,,", ""),
+        MalformedCase{"NoPageCount", kEarlierHeader + record_line(kTime, "0", "failed,,", ""),
                       "第2行：" + kBad + "page_count，超出范围"},
-        MalformedCase{"PageCountWithASign", kHeader + record_line(kTime, "+10", "failed,,", ""),
+        MalformedCase{"PageCountWithASign",
+                      kEarlierHeader + record_line(kTime, "+10", "failed,,", ""),
                       "第2行：" + kBad + "page_count，不是不带符号的整数"},
         // Times that are not real UTC times in the export's format.
         MalformedCase{
-            "Month13", kHeader + record_line("2026-13-02T03:04:05.000Z", "10", "failed,,", ""),
+            "Month13",
+            kEarlierHeader + record_line("2026-13-02T03:04:05.000Z", "10", "failed,,", ""),
             "第2行：" + kBad + "time，不是带毫秒的真实UTC时间（如2026-12-11T13:40:05.123Z）"},
         MalformedCase{
-            "NoLeapDay", kHeader + record_line("2025-02-29T03:04:05.000Z", "10", "failed,,", ""),
+            "NoLeapDay",
+            kEarlierHeader + record_line("2025-02-29T03:04:05.000Z", "10", "failed,,", ""),
             "第2行：" + kBad + "time，不是带毫秒的真实UTC时间（如2026-12-11T13:40:05.123Z）"},
         MalformedCase{
             "Hour24",
-            kHeader + record_line("2026-01-02T24:00:00.000Z", "10", "failed,,", ""),
+            kEarlierHeader + record_line("2026-01-02T24:00:00.000Z", "10", "failed,,", ""),
             "第2行：" + kBad + "time，不是带毫秒的真实UTC时间（如2026-12-11T13:40:05.123Z）"},
         MalformedCase{
-            "NoMilliseconds", kHeader + record_line("2026-01-02T03:04:05Z", "10", "failed,,", ""),
+            "NoMilliseconds",
+            kEarlierHeader + record_line("2026-01-02T03:04:05Z", "10", "failed,,", ""),
             "第2行：" + kBad + "time，不是带毫秒的真实UTC时间（如2026-12-11T13:40:05.123Z）"},
         MalformedCase{
             "LocalTime",
-            kHeader + record_line("2026-01-02T03:04:05.000+08:00", "10", "failed,,", ""),
+            kEarlierHeader + record_line("2026-01-02T03:04:05.000+08:00", "10", "failed,,", ""),
             "第2行：" + kBad + "time，不是带毫秒的真实UTC时间（如2026-12-11T13:40:05.123Z）"},
         MalformedCase{
-            "NotATime", kHeader + record_line("yesterday", "10", "failed,,", ""),
+            "NotATime", kEarlierHeader + record_line("yesterday", "10", "failed,,", ""),
             "第2行：" + kBad + "time，不是带毫秒的真实UTC时间（如2026-12-11T13:40:05.123Z）"},
         // A quoted line break makes one record of two physical lines.
         MalformedCase{"LineCountedAfterQuotedBreak",
-                      kHeader + kTime + ",taobao,\"a\r\nb\",A,1,,10,failed,,,x,\r\n" +
+                      kEarlierHeader + kTime + ",taobao,\"a\r\nb\",A,1,,10,failed,,,x,\r\n" +
                           record_line(kTime, "ten", "failed,,", ""),
                       "第4行：" + kBad + "page_count，不是不带符号的整数"},
         // Sizes no history file has.
         MalformedCase{"RecordOverAMebibyte",
-                      kHeader + kGoodLine + kTime + ",taobao,\"" + std::string(1 << 20, 'k') +
-                          "\",A,1,,10,failed,,,x,\r\n",
+                      kEarlierHeader + kGoodLine + kTime + ",taobao,\"" +
+                          std::string(1 << 20, 'k') + "\",A,1,,10,failed,,,x,\r\n",
                       "第3行：记录超过1 MiB，文件未导入"},
-        MalformedCase{"TooManyFields", kHeader + std::string(100000, ',') + "\r\n",
+        MalformedCase{"TooManyFields", kEarlierHeader + std::string(100000, ',') + "\r\n",
                       "第2行：列数过多，文件未导入"},
+        // The later columns.
+        MalformedCase{"UnknownReason",
+                      kHeader + kTime + ",taobao,k,A,1,,10,failed,,,x,,lost,1,40\r\n",
+                      "第2行：" + kBad + "failure，超出范围"},
+        MalformedCase{"ReasonOfACheckThatDidNotFail",
+                      kHeader + kTime + ",taobao,k,A,1,,10,not_within,,,x,,network,10,40\r\n",
+                      "第2行：" + kBad + "failure，结果不是failed时不应有失败原因"},
+        MalformedCase{"NoItemsOnAPage", kHeader + kTime + ",taobao,k,A,1,,10,failed,,,x,,,1,0\r\n",
+                      "第2行：" + kBad + "items_per_page，超出范围"},
+        MalformedCase{"MoreItemsOnAPageThanTheSettingsAllow",
+                      kHeader + kTime + ",taobao,k,A,1,,10,failed,,,x,,,1,1001\r\n",
+                      "第2行：" + kBad + "items_per_page，超出范围"},
+        MalformedCase{"MorePagesReadThanChecked",
+                      kHeader + kTime + ",taobao,k,A,1,,10,failed,,,x,,network,11,40\r\n",
+                      "第2行：" + kBad + "pages_read，超出范围"},
+        MalformedCase{"RankOfAnotherPageSize",
+                      kHeader + kTime + ",taobao,k,A,1,,10,found,2,3,x,43,,2,44\r\n",
+                      "第2行：" + kBad + "rank，与page、place和items_per_page不符"},
         MalformedCase{"MissingColumns", "time,marketplace,keyword\r\n",
                       "第1行：缺少列，文件未导入：item_address, item_key, sort_choice, "
                       "page_count, outcome, page, place, result_text, rank"},

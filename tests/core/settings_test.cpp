@@ -152,6 +152,11 @@ TEST(Settings, EveryUnusableValueIsNamedOnceAndItsDefaultKept) {
        "淘宝友情链接"},
       {"friend link does not compile", section("规则", gbk("拍拍友情链接=(a)(b")), "拍拍友情链接"},
       {"no items per page", section("规则", gbk("淘宝每页=0")), "淘宝每页"},
+      {"too many items per page", section("规则", gbk("拍拍每页=1001")), "拍拍每页"},
+      {"no marker in the list", section("规则", gbk("淘宝拦截标记=| |")), "淘宝拦截标记"},
+      {"unknown fetch mode", section("请求", gbk("抓取方式=chrome")), "抓取方式"},
+      {"render wait too short", section("请求", gbk("渲染等待毫秒=999")), "渲染等待毫秒"},
+      {"render wait too long", section("请求", gbk("渲染等待毫秒=120001")), "渲染等待毫秒"},
   };
   const Settings defaults = default_settings();
   for (const auto& c : cases) {
@@ -162,6 +167,8 @@ TEST(Settings, EveryUnusableValueIsNamedOnceAndItsDefaultKept) {
     const RequestSettings& requests = settings.requests;
     EXPECT_EQ(requests.pages_in_flight, 10) << c.what;
     EXPECT_EQ(requests.row_pause_ms, 0) << c.what;
+    EXPECT_EQ(requests.fetch_mode, FetchMode::direct) << c.what;
+    EXPECT_EQ(requests.render_wait_ms, 15000) << c.what;
     EXPECT_EQ(requests.taobao_cookie + requests.paipai_cookie + requests.referer +
                   requests.proxy_user + requests.proxy_password,
               "")
@@ -172,6 +179,9 @@ TEST(Settings, EveryUnusableValueIsNamedOnceAndItsDefaultKept) {
     EXPECT_EQ(settings.scan_rules.paipai_item_code.text(), kPaipaiItemCodePattern) << c.what;
     EXPECT_EQ(settings.scan_rules.taobao_listing.text(), kTaobaoListingPattern) << c.what;
     EXPECT_EQ(settings.scan_rules.taobao_items_per_page, 40) << c.what;
+    EXPECT_EQ(settings.scan_rules.paipai_items_per_page, 40) << c.what;
+    EXPECT_EQ(settings.scan_rules.taobao_block_markers, defaults.scan_rules.taobao_block_markers)
+        << c.what;
     EXPECT_EQ(settings.friend_link_rules.paipai_link_pattern,
               defaults.friend_link_rules.paipai_link_pattern)
         << c.what;
@@ -179,6 +189,34 @@ TEST(Settings, EveryUnusableValueIsNamedOnceAndItsDefaultKept) {
               defaults.friend_link_rules.taobao_link_pattern)
         << c.what;
   }
+}
+
+// The browser renders each page in a process of its own: fewer pages at once unless
+// the seller says otherwise.
+TEST(Settings, BrowserModeLoadsThreePagesAtOnceUnlessToldOtherwise) {
+  const struct {
+    Text lines;
+    FetchMode mode;
+    int pages_in_flight;
+    int render_wait_ms;
+  } cases[] = {
+      {"", FetchMode::direct, 10, 15000},
+      {gbk("抓取方式=直接\r\n"), FetchMode::direct, 10, 15000},
+      {gbk("抓取方式=浏览器\r\n"), FetchMode::browser, 3, 15000},
+      {gbk("抓取方式=浏览器\r\n同时页数=6\r\n渲染等待毫秒=1000\r\n"), FetchMode::browser, 6, 1000},
+      {gbk("同时页数=6\r\n抓取方式=浏览器\r\n渲染等待毫秒=120000\r\n"), FetchMode::browser, 6,
+       120000},
+  };
+  for (const auto& c : cases) {
+    const Settings settings = load_from(section("请求", c.lines));
+    EXPECT_TRUE(settings.problems.empty()) << c.lines;
+    EXPECT_EQ(settings.requests.fetch_mode, c.mode) << c.lines;
+    EXPECT_EQ(settings.requests.pages_in_flight, c.pages_in_flight) << c.lines;
+    EXPECT_EQ(settings.requests.render_wait_ms, c.render_wait_ms) << c.lines;
+  }
+  const Settings sites = load_from(section("站点", gbk("淘宝登录页=http://127.0.0.1:9/login\r\n")));
+  EXPECT_EQ(sites.taobao_login_page, "http://127.0.0.1:9/login");
+  EXPECT_EQ(sites.paipai_login_page, default_settings().paipai_login_page);
 }
 
 // Each marketplace's session goes to the domain of [站点] and to the host of its search
@@ -261,6 +299,27 @@ TEST(Settings, RulesAreReadWithLineBreakEscapesInMarkers) {
   EXPECT_EQ(settings.scan_rules.taobao_items_per_page, 44);
   EXPECT_EQ(settings.friend_link_rules.taobao_link_pattern,
             "<a href=\"(http://[^\"]+)\">([^<]*)</a>");
+}
+
+// Markers split at "|" where a character begins (亅 is 81 7C in GBK), blanks around
+// them and empty pieces dropped, each with the escapes of a marker; the no-results markers as
+// written.
+TEST(Settings, BlockAndNoResultsMarkers) {
+  const Settings defaults = default_settings();
+  EXPECT_EQ(defaults.scan_rules.taobao_block_markers,
+            (std::vector<Text>{gbk("<title>淘宝网 - 登录</title>"), gbk("请登录后"), gbk("验证码"),
+                               "nocaptcha", "_____tmd_____", "/punish?"}));
+  EXPECT_EQ(defaults.scan_rules.taobao_no_results, "");
+  const Settings settings = load_from(section(
+      "规则", gbk("拍拍拦截标记=亅登录 ||a\\tb|\r\n淘宝拦截标记=sec.example | 验证码\r\n") +
+                  gbk("拍拍无结果=没有找到\r\n淘宝无结果=抱歉！没有找到\r\n拍拍每页=48\r\n")));
+  EXPECT_TRUE(settings.problems.empty());
+  EXPECT_EQ(settings.scan_rules.paipai_block_markers, (std::vector<Text>{gbk("亅登录"), "a\tb"}));
+  EXPECT_EQ(settings.scan_rules.taobao_block_markers,
+            (std::vector<Text>{"sec.example", gbk("验证码")}));
+  EXPECT_EQ(settings.scan_rules.paipai_no_results, gbk("没有找到"));
+  EXPECT_EQ(settings.scan_rules.taobao_no_results, gbk("抱歉！没有找到"));
+  EXPECT_EQ(settings.scan_rules.paipai_items_per_page, 48);
 }
 
 }  // namespace

@@ -98,8 +98,9 @@ TEST_F(HistoryDialogTest, ContextMenuOpensTheChartOfTheRowsItem) {
   emit view.customContextMenuRequested(row_place);
   auto* menu = view.findChild<QMenu*>();
   ASSERT_NE(menu, nullptr);
-  ASSERT_EQ(menu->actions().size(), 1);
+  ASSERT_EQ(menu->actions().size(), 2);
   EXPECT_EQ(menu->actions()[0]->text(), QString::fromUtf8("排名历史…"));
+  EXPECT_EQ(menu->actions()[1]->text(), QString::fromUtf8("登录淘宝…"));
   menu->actions()[0]->trigger();
   menu->close();
 
@@ -123,7 +124,7 @@ TEST_F(HistoryDialogTest, ContextMenuOpensTheChartOfTheRowsItem) {
   EXPECT_EQ(rank_axis->min(), 1);
 
   EXPECT_EQ(column(dialog->table(), 1),
-            QStringList({"2页第3个", "不在10页内", "查询失败", "1页第7个"}));
+            QStringList({"2页第3个", "不在10页内", "查询失败 (登录页)", "1页第7个"}));
   EXPECT_EQ(column(dialog->table(), 2), QStringList({"—", "↓", "—", "↑"}));
   EXPECT_TRUE(dialog->best_label()->text().contains(QString::fromUtf8("1页第7个")));
 

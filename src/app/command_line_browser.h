@@ -1,0 +1,10 @@
+#pragma once
+// The browser engine handed to the command line.
+
+#include "cli/browser_support.h"
+
+namespace shop {
+
+BrowserSupport command_line_browser();
+
+}  // namespace shop
