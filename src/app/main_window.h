@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: builds the form, binds every control event to its handler and
 // brings the window into its working state once it has been created.
 
 #include <QWidget>
 
+#include "alerts/background_delivery.h"
 #include "app/app_state.h"
 #include "app/directory_sharing.h"
 #include "lists/list_file_watch.h"
@@ -44,6 +46,8 @@ class MainWindow : public QWidget {
   RankingRunContext ranking_;
   DirectorySharing sharing_;
   ListFileWatch list_watch_;
+  // Last, so that a digest being sent is done before the rest goes.
+  BackgroundDelivery alert_delivery_;
 };
 
 }  // namespace shop

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `shopkeeper check paipai|taobao`: the ranking check of one tracking list without
 // the window. It reads the same files the window reads, runs the same engine and
 // writes the list file exactly as the window's run would.
@@ -6,7 +7,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QStringDecoder>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -14,8 +14,9 @@
 #include <limits>
 #include <mutex>
 
-#include "cli/browser_support.h"
+#include "cli/check_alerts.h"
 #include "cli/command_line.h"
+#include "cli/command_page_source.h"
 #include "cli/command_settings.h"
 #include "cli/events_beside_work.h"
 #include "cli/marketplace_argument.h"
@@ -38,12 +39,6 @@
 
 namespace shop {
 namespace {
-
-QString from_gbk_text(const Text& text) {
-  QStringDecoder decoder("GBK");
-  return decoder.isValid() ? decoder.decode(QByteArray::fromStdString(text))
-                           : QString::fromLatin1(text.c_str());
-}
 
 // A page count given on the command line: decimal digits only, 1 up to the largest
 // count a row can have.
@@ -222,8 +217,7 @@ std::optional<int> take_directory(WorkingDirectoryLock& lock, const CheckRequest
 int run_check_command(const QStringList& arguments) {
   CommandParser command(
       QStringLiteral("check"),
-      QStringLiteral(
-          "paipai|taobao [--pages N] [--sort NAME] [--wait MINUTES] [--dir DIR | --user-data]"),
+      QStringLiteral("paipai|taobao [--pages N] [--sort NAME] [--wait MINUTES]"),
       QStringLiteral(
           "Checks the ranking of every row of the marketplace's tracking list, as the window's "
           "start button does, and rewrites the list file.\n"
@@ -249,7 +243,8 @@ int run_check_command(const QStringList& arguments) {
           .arg(kDefaultWaitMinutes),
       QStringLiteral("MINUTES"));
   parser.addOptions({pages_option, sort, wait_option});
-  parser.addPositionalArgument(QStringLiteral("marketplace"), QStringLiteral("paipai or taobao"));
+  parser.addPositionalArgument(QStringLiteral("marketplace"),
+                               QStringLiteral("The marketplace: paipai or taobao."));
   if (const std::optional<int> done = command.parse(arguments)) {
     return *done;
   }
@@ -332,28 +327,29 @@ int run_check_command(const QStringList& arguments) {
   }
 
   // The browser engine answers on this thread, so the run goes on another meanwhile.
-  std::unique_ptr<PageSource> browser;
-  if (settings.requests.fetch_mode == FetchMode::browser) {
-    if (!start_browser_application(false)) {
-      return command.fail(QStringLiteral("this build has no browser engine for the fetch mode "
-                                         "of the settings file"),
-                          kExitRowFailed);
-    }
-    browser = browser_support().make_page_source(settings, request.marketplace);
-    options.page_source = browser.get();
+  std::unique_ptr<PageSource> browser =
+      command_page_source(settings, request.marketplace, command, exit_code);
+  if (exit_code != kExitSuccess) {
+    return exit_code;
   }
+  options.page_source = browser.get();
   WorkerPool pool;
   ConsoleReports console(rows.size(), options.marketplace);
   HistoryObserver history(
       history_file(), options.marketplace, options.sort_choice,
       [](const Text& problem) { print_error_line(from_gbk_text(problem)); }, options.scan_rules);
+  CheckAlerts alerts(options.marketplace, settings);
   const auto run = [&] {
-    return run_ranking(std::move(rows), options, {&console, &history}, pool);
+    return run_ranking(std::move(rows), options, {&console, &history, alerts.observer()}, pool);
   };
   const RankingResult result = browser ? run_beside_events(run) : run();
   browser.reset();
-  if (!result.outcomes.empty() &&
-      !replace_file_contents(list_file, format_list_text(result.rows))) {
+  const bool list_written =
+      result.outcomes.empty() || replace_file_contents(list_file, format_list_text(result.rows));
+  if (!result.stopped) {
+    alerts.send();
+  }
+  if (!list_written) {
     return command.fail(QStringLiteral("cannot write the list file %1; its former content is kept")
                             .arg(QFile::decodeName(list_file.native().c_str())),
                         kExitRowFailed);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command line of the one executable: global options (--dir, --version,
 // --help) and the sub-commands of commands.def. Without a sub-command the window
@@ -6,6 +7,8 @@
 #include <QCommandLineParser>
 #include <QStringList>
 #include <optional>
+
+#include "web/text.h"
 
 namespace shop {
 
@@ -57,5 +60,8 @@ class CommandParser {
 // Writes a line to stdout or stderr in the locale's encoding.
 void print_line(const QString& line);
 void print_error_line(const QString& line);
+
+// A text of the lists, the settings or the system's own, for printing.
+QString from_gbk_text(const Text& text);
 
 }  // namespace shop

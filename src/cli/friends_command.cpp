@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `shopkeeper friends SHOP_ADDRESS`: the friend-link check of the window's button
 // without the window. It prints one line per friend once every page is checked.
 
@@ -49,7 +50,7 @@ class FriendResults : public FriendLinkObserver {
 
 int run_friends_command(const QStringList& arguments) {
   CommandParser command(
-      QStringLiteral("friends"), QStringLiteral("SHOP_ADDRESS [--dir DIR | --user-data]"),
+      QStringLiteral("friends"), QStringLiteral("SHOP_ADDRESS"),
       QStringLiteral(
           "Checks the friend links of a shop, as the window's friend-link button does: lists "
           "the friend shops on the shop's page and tells whether each friend's page links back "

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `shopkeeper probe paipai|taobao KEYWORD`: fetches one result page exactly as a
 // check would and tells what the scan rules make of it, so that a seller can try a
 // new cookie or new rules before the next run.
@@ -5,8 +6,8 @@
 #include <QString>
 #include <limits>
 
-#include "cli/browser_support.h"
 #include "cli/command_line.h"
+#include "cli/command_page_source.h"
 #include "cli/command_settings.h"
 #include "cli/events_beside_work.h"
 #include "cli/marketplace_argument.h"
@@ -72,8 +73,7 @@ void print_reading(const PageRequest& request, const FetchedPage& answer,
 
 int run_probe_command(const QStringList& arguments) {
   CommandParser command(
-      QStringLiteral("probe"),
-      QStringLiteral("paipai|taobao KEYWORD [--page P] [--sort NAME] [--dir DIR | --user-data]"),
+      QStringLiteral("probe"), QStringLiteral("paipai|taobao KEYWORD [--page P] [--sort NAME]"),
       QStringLiteral(
           "Fetches one result page of a keyword search exactly as a check would (the settings' "
           "cookie, headers, proxy and fetch mode) and prints the address, the HTTP status, the "
@@ -84,11 +84,12 @@ int run_probe_command(const QStringList& arguments) {
           "usage."));
   QCommandLineParser& parser = command.parser();
   const QCommandLineOption page_option(QStringLiteral("page"),
-                                       QStringLiteral("The result page to fetch (1 and up)."),
+                                       QStringLiteral("Fetch result page P (1 and up; default 1)."),
                                        QStringLiteral("P"), QStringLiteral("1"));
   const QCommandLineOption sort = sort_option();
   parser.addOptions({page_option, sort});
-  parser.addPositionalArgument(QStringLiteral("marketplace"), QStringLiteral("paipai or taobao"));
+  parser.addPositionalArgument(QStringLiteral("marketplace"),
+                               QStringLiteral("The marketplace: paipai or taobao."));
   parser.addPositionalArgument(QStringLiteral("keyword"),
                                QStringLiteral("The keyword to search for."));
   if (const std::optional<int> done = command.parse(arguments)) {
@@ -130,16 +131,12 @@ int run_probe_command(const QStringList& arguments) {
       result_page_request(options, utf8_to_gbk(positional[1].toStdString()), sort_choice, *page);
 
   // The browser engine answers on this thread, so the fetch goes on another meanwhile.
-  std::unique_ptr<PageSource> browser;
-  if (settings.requests.fetch_mode == FetchMode::browser) {
-    if (!start_browser_application(false)) {
-      return command.fail(QStringLiteral("this build has no browser engine for the fetch mode "
-                                         "of the settings file"),
-                          kExitRowFailed);
-    }
-    browser = browser_support().make_page_source(settings, *marketplace);
-    options.page_source = browser.get();
+  std::unique_ptr<PageSource> browser =
+      command_page_source(settings, *marketplace, command, exit_code);
+  if (exit_code != kExitSuccess) {
+    return exit_code;
   }
+  options.page_source = browser.get();
   const auto fetch = [&] { return page_source_of(options).fetch(request); };
   const FetchedPage answer = browser ? run_beside_events(fetch) : fetch();
   browser.reset();

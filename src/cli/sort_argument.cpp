@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/sort_argument.h"
 
 namespace shop {
@@ -5,7 +6,7 @@ namespace shop {
 QCommandLineOption sort_option() {
   return QCommandLineOption(
       QStringLiteral("sort"),
-      QStringLiteral("Sort order: default, popularity, sales, price, credit, or total (Taobao "
+      QStringLiteral("Sort by NAME: default, popularity, sales, price, credit, or total (Taobao "
                      "only)."),
       QStringLiteral("NAME"));
 }
