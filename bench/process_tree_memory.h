@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The memory of a process and every process below it (a browser engine's renderer
 // and helper processes), sampled while it runs: the peak of the summed proportional

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of the text searches and cuts over fetched pages.
 
 #include <benchmark/benchmark.h>

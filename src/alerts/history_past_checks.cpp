@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #include "alerts/history_past_checks.h"
 
 #include "history/history_store.h"

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #include "alerts/json_text.h"
 
 #include <cstdio>

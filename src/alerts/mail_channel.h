@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The digest by mail, through the seller's SMTP server with libcurl.
 

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #include "alerts/mail_message.h"
 
 #include "alerts/base64.h"

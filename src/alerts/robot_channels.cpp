@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #include "alerts/robot_channels.h"
 
 #include <openssl/evp.h>

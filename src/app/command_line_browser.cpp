@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/command_line_browser.h"
 
 #include "browser/browser_application.h"

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/directory_sharing.h"
 
 #include "ui/gbk.h"

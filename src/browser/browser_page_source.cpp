@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #include "browser/browser_page_source.h"
 
 #include <QCoreApplication>

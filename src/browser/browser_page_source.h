@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The page source of the browser fetch mode: result pages are loaded in pages of the
 // persistent profile, their scripts run, and the document they rendered is what the

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/command_page_source.h"
 
 #include "cli/browser_support.h"

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/terminal_text.h"
 
 #include "web/unicode_text.h"

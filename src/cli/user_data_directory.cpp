@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/user_data_directory.h"
 
 #include <QStandardPaths>

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The click handlers of the two code generators on the page " 店长代码生成 ".
 

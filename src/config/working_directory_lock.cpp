@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #include "config/working_directory_lock.h"
 
 #include <fcntl.h>

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #include "friendlinks/link_back_check.h"
 
 #include <algorithm>

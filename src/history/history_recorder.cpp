@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #include "history/history_recorder.h"
 
 #include "web/system_texts.h"

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ranking/sort_orders.h"
 
 #include <array>

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sort orders of the two marketplaces' keyword searches and the text each puts
 // into a search address.

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/open_in_browser.h"
 
 #include <QDesktopServices>

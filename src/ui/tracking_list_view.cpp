@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/tracking_list_view.h"
 
 #include <QHeaderView>

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The host an http or https address leads to, read the way an HTTP client reads it,
 // and whether a host belongs to a domain.

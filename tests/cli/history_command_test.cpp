@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 // The history command as a user runs it: the real executable in a temporary
 // working directory.
 

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #include "config/control_state_rules.h"
 
 #include <gtest/gtest.h>

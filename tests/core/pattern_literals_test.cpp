@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #include "friendlinks/pattern_literals.h"
 
 #include <gtest/gtest.h>

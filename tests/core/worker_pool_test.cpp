@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ranking/worker_pool.h"
 
 #include <gtest/gtest.h>

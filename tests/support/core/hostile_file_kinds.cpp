@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/core/hostile_file_kinds.h"
 
 #include <sys/stat.h>

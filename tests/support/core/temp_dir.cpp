@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/core/temp_dir.h"
 
 #include <iconv.h>

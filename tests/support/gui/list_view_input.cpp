@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/gui/list_view_input.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/gui/session_bus.h"
 
 #include <gtest/gtest.h>

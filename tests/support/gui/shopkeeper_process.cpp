@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/gui/shopkeeper_process.h"
 
 #include <gtest/gtest.h>
