@@ -135,6 +135,8 @@ TEST_F(BrowserFetch, MisbehavingPagesEndBoundedWithAClearAnswer) {
       {market.url("/missing"), false, 404, "", true},
       {"http://127.0.0.1:" + std::to_string(test_support::unused_local_port()) + "/", false, 0, "",
        true},
+      {"chrome://crash", false, 0, "", true},                    // the renderer dies
+      {market.url("/late"), true, 200, "data-nid=\"7\"", true},  // a new page takes over
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.address);
