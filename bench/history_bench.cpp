@@ -47,6 +47,7 @@ int main() {
     FinishedRow row;
     row.marketplace = kTaobaoName;
     row.item_address = "http://item.taobao.com/item.htm?id=1";
+    row.item_key = "1";
     row.page_count = 10;
     row.outcome = CheckOutcome::found;
     row.page = 2;

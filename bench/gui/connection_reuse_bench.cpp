@@ -14,6 +14,7 @@
 #include "bench_timing.h"
 #include "delaying_relay.h"
 #include "lists/list_file.h"
+#include "support/core/fake_marketplace.h"
 #include "support/core/self_signed_certificate.h"
 #include "support/gui/window_harness.h"
 #include "ui/control_text.h"
@@ -63,10 +64,13 @@ int main(int argc, char** argv) {
   server.set_keep_alive_max_count(1000);
   server.set_tcp_nodelay(true);
   std::atomic<int> pages{0};
-  server.Get(".*", [&pages](const httplib::Request&, httplib::Response& response) {
+  // A result page that lists another item only.
+  const std::string result_page =
+      test_support::FakeMarketplace::paipai_page({"99999999999999999999999999999999"});
+  server.Get(".*", [&pages, &result_page](const httplib::Request&, httplib::Response& response) {
     std::this_thread::sleep_for(kServerTime);
     ++pages;
-    response.set_content("<html><body>no listings here</body></html>", "text/html");
+    response.set_content(result_page, "text/html");
   });
   std::thread server_thread;
   const int server_port = start(server, server_thread);

@@ -179,7 +179,8 @@ void MainWindow::run_ranking_check_with_history() {
         });
         return sort;
       },
-      [](const Text& problem) { show_message(problem, kHistoryTitle, 64); });
+      [](const Text& problem) { show_message(problem, kHistoryTitle, 64); },
+      ranking_.configured.scan_rules);
   // The browser lives on this thread; the run fetches from the engine's thread.
   std::unique_ptr<BrowserPageSource> browser;
   if (state_.settings.requests.fetch_mode == FetchMode::browser) {

@@ -19,6 +19,7 @@
 #include "cli/command_settings.h"
 #include "cli/events_beside_work.h"
 #include "cli/marketplace_argument.h"
+#include "cli/sort_argument.h"
 #include "cli/stop_signals.h"
 #include "cli/stored_choices.h"
 #include "config/settings.h"
@@ -27,11 +28,13 @@
 #include "history/history_observer.h"
 #include "history/history_store.h"
 #include "lists/list_file.h"
+#include "ranking/failure_texts.h"
 #include "ranking/ranking_engine.h"
 #include "ranking/ranking_settings.h"
 #include "ranking/search_scan.h"
 #include "ranking/sort_orders.h"
 #include "web/file_store.h"
+#include "web/system_texts.h"
 
 namespace shop {
 namespace {
@@ -91,23 +94,32 @@ std::optional<QString> list_file_problem(const std::filesystem::path& path,
 // rewritten in place.
 class ConsoleReports : public RankingObserver {
  public:
-  explicit ConsoleReports(size_t row_count)
-      : row_count_(row_count), progress_(::isatty(STDOUT_FILENO) == 1) {}
+  ConsoleReports(size_t row_count, Marketplace marketplace)
+      : row_count_(row_count), marketplace_(marketplace), progress_(::isatty(STDOUT_FILENO) == 1) {}
 
-  void row_started(int row, const TrackedItem&, std::int32_t page_count) override {
+  void row_started(int row, const TrackedItem& row_now, std::int32_t page_count) override {
     std::lock_guard lock(mutex_);
     page_count_ = page_count;
+    row_now_ = row_now;
     show_progress(row, 0);
+  }
+  // As the window does, for a Paipai address without exactly one item code.
+  void item_key_missing(int) override {
+    if (marketplace_ != Marketplace::paipai) {
+      return;
+    }
+    std::lock_guard lock(mutex_);
+    clear_progress();
+    print_error_line(row_label(row_now_) + from_gbk_text(kItemCodeFailedMessage));
   }
   void pages_done(int row, std::int32_t done, std::int32_t) override {
     std::lock_guard lock(mutex_);
     show_progress(row, done);
   }
-  void row_finished(int, const TrackedItem& row_after, const RowOutcome&) override {
+  void row_finished(int, const TrackedItem& row_after, const RowOutcome& outcome) override {
     std::lock_guard lock(mutex_);
     clear_progress();
-    print_line(from_gbk_text(row_after[0]) + QLatin1Char('\t') + from_gbk_text(row_after[1]) +
-               QLatin1Char('\t') + from_gbk_text(row_after[3]));
+    print_line(row_label(row_after) + from_gbk_text(outcome_text_with_reason(outcome)));
   }
   void run_finished(const std::vector<TrackedItem>&) override {
     std::lock_guard lock(mutex_);
@@ -128,8 +140,15 @@ class ConsoleReports : public RankingObserver {
     }
   }
 
+  // "id<TAB>keyword<TAB>": how a printed line names its row.
+  static QString row_label(const TrackedItem& row) {
+    return from_gbk_text(row[0]) + QLatin1Char('\t') + from_gbk_text(row[1]) + QLatin1Char('\t');
+  }
+
   const size_t row_count_;
+  const Marketplace marketplace_;
   const bool progress_;
+  TrackedItem row_now_;
   std::mutex mutex_;
   std::int32_t page_count_ = 0;
 };
@@ -222,18 +241,14 @@ int run_check_command(const QStringList& arguments) {
   const QCommandLineOption pages_option(QStringLiteral("pages"),
                                         QStringLiteral("Scan N result pages per row (N >= 1)."),
                                         QStringLiteral("N"));
-  const QCommandLineOption sort_option(
-      QStringLiteral("sort"),
-      QStringLiteral("Sort order: default, popularity, sales, price, credit, or total (Taobao "
-                     "only)."),
-      QStringLiteral("NAME"));
+  const QCommandLineOption sort = sort_option();
   const QCommandLineOption wait_option(
       QStringLiteral("wait"),
       QStringLiteral("Wait at most MINUTES for a working directory in use (default %1; 0: do "
                      "not wait, exit 3).")
           .arg(kDefaultWaitMinutes),
       QStringLiteral("MINUTES"));
-  parser.addOptions({pages_option, sort_option, wait_option});
+  parser.addOptions({pages_option, sort, wait_option});
   parser.addPositionalArgument(QStringLiteral("marketplace"), QStringLiteral("paipai or taobao"));
   if (const std::optional<int> done = command.parse(arguments)) {
     return *done;
@@ -256,13 +271,9 @@ int run_check_command(const QStringList& arguments) {
                                      .arg(std::numeric_limits<std::int32_t>::max()));
     }
   }
-  if (parser.isSet(sort_option)) {
-    request.sort = sort_order_named(parser.value(sort_option).toStdString());
-    if (!request.sort || !sort_text(request.marketplace, *request.sort)) {
-      return command.usage_error(QStringLiteral("--sort '%1' is no sort order of %2 (%3)")
-                                     .arg(parser.value(sort_option), positional[0],
-                                          QString::fromLatin1(sort_order_names())));
-    }
+  request.sort = sort_argument(command, sort, request.marketplace, positional[0], exit_code);
+  if (exit_code != kExitSuccess) {
+    return exit_code;
   }
 
   if (parser.isSet(wait_option)) {
@@ -299,9 +310,9 @@ int run_check_command(const QStringList& arguments) {
               .arg(from_gbk_text(options.page_count_text)));
     }
   }
-  const Text sort = request.sort ? *sort_text(request.marketplace, *request.sort)
-                                 : stored_sort_text(control_state, request.marketplace);
-  options.sort_choice = [sort] { return sort; };
+  const Text sort_choice = request.sort ? *sort_text(request.marketplace, *request.sort)
+                                        : stored_sort_text(control_state, request.marketplace);
+  options.sort_choice = [sort_choice] { return sort_choice; };
   const Settings settings = load_command_settings();
   options.search_address_parts = settings.search_address_parts;
   apply_ranking_settings(settings, options);
@@ -332,9 +343,10 @@ int run_check_command(const QStringList& arguments) {
     options.page_source = browser.get();
   }
   WorkerPool pool;
-  ConsoleReports console(rows.size());
-  HistoryObserver history(history_file(), options.marketplace, options.sort_choice,
-                          [](const Text& problem) { print_error_line(from_gbk_text(problem)); });
+  ConsoleReports console(rows.size(), options.marketplace);
+  HistoryObserver history(
+      history_file(), options.marketplace, options.sort_choice,
+      [](const Text& problem) { print_error_line(from_gbk_text(problem)); }, options.scan_rules);
   const auto run = [&] {
     return run_ranking(std::move(rows), options, {&console, &history}, pool);
   };
@@ -345,6 +357,10 @@ int run_check_command(const QStringList& arguments) {
     return command.fail(QStringLiteral("cannot write the list file %1; its former content is kept")
                             .arg(QFile::decodeName(list_file.native().c_str())),
                         kExitRowFailed);
+  }
+  if (const Text advice = failed_rows_advice(options.marketplace, result.outcomes);
+      !advice.empty()) {
+    print_error_line(from_gbk_text(advice));
   }
   if (result.stopped) {
     return command.fail(QStringLiteral("stopped by a signal after %1 of %2 rows; the finished rows "

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/terminal_text.h"
 #include "config/settings.h"
 #include "config/working_files.h"
 #include "friendlinks/friend_link_run.h"
@@ -14,19 +15,6 @@
 
 namespace shop {
 namespace {
-
-// Text of a shop page shown on one terminal line: line breaks, tabs and terminal
-// control sequences of the page become spaces.
-QString terminal_text(const Text& text) {
-  Text shown = text;
-  for (char& c : shown) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7f) {
-      c = ' ';
-    }
-  }
-  return QString::fromStdString(gbk_to_utf8(shown));
-}
 
 class FriendResults : public FriendLinkObserver {
  public:

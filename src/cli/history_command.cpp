@@ -9,6 +9,7 @@
 #include "history/history_csv.h"
 #include "history/history_recorder.h"
 #include "history/history_store.h"
+#include "history/history_summary.h"
 #include "web/system_texts.h"
 #include "web/unicode_text.h"
 
@@ -39,7 +40,7 @@ void write_table(std::ostream& out, const std::vector<CheckRecord>& records) {
       gbk_to_utf8(kHistoryAddressHeader)};
   std::vector<std::vector<std::string>> rows;
   for (const CheckRecord& record : records) {
-    rows.push_back({record.time, record.result_text,
+    rows.push_back({record.time, result_with_reason(record),
                     record.rank ? std::to_string(*record.rank) : "-", record.keyword,
                     record.item_address});
   }

@@ -37,7 +37,7 @@ const Key kKeys[] = {
 
 constexpr int kMostPagesInFlight = 10;
 constexpr int kLongestRowPauseMs = 3'600'000;  // an hour
-constexpr int kMostTaobaoItemsPerPage = 1000;
+constexpr int kMostItemsPerPage = 1000;
 constexpr int kHighestPort = 65535;
 constexpr int kShortestRenderWaitMs = 1'000;
 constexpr int kLongestRenderWaitMs = 120'000;
@@ -289,6 +289,23 @@ void read_marker(SectionReader& reader, const char* key, Text& field) {
   }
 }
 
+// Markers between "|", each with the escapes of a single marker.
+void read_marker_list(SectionReader& reader, const char* key, std::vector<Text>& field) {
+  const Text text = reader.value(key);
+  if (text.empty()) {
+    return;
+  }
+  std::vector<Text> markers = marker_list(text);
+  if (markers.empty()) {
+    reader.report(key, kNoMarkerInList);
+    return;
+  }
+  for (Text& marker : markers) {
+    marker = unescape_marker(marker);
+  }
+  field = std::move(markers);
+}
+
 void read_rules(const std::filesystem::path& file, Settings& settings) {
   SectionReader reader(file, kRulesSection, settings.problems);
   ScanRules& scan = settings.scan_rules;
@@ -297,8 +314,12 @@ void read_rules(const std::filesystem::path& file, Settings& settings) {
   read_marker(reader, kTaobaoBlockStartKey, scan.taobao_block_start);
   read_marker(reader, kTaobaoBlockEndKey, scan.taobao_block_end);
   read_listing_pattern(reader, kTaobaoListingKey, 1, scan.taobao_listing);
-  read_number(reader, kTaobaoItemsPerPageKey, 1, kMostTaobaoItemsPerPage,
-              scan.taobao_items_per_page);
+  read_number(reader, kTaobaoItemsPerPageKey, 1, kMostItemsPerPage, scan.taobao_items_per_page);
+  read_number(reader, kPaipaiItemsPerPageKey, 1, kMostItemsPerPage, scan.paipai_items_per_page);
+  read_marker(reader, kPaipaiNoResultsKey, scan.paipai_no_results);
+  read_marker(reader, kTaobaoNoResultsKey, scan.taobao_no_results);
+  read_marker_list(reader, kPaipaiBlockMarkersKey, scan.paipai_block_markers);
+  read_marker_list(reader, kTaobaoBlockMarkersKey, scan.taobao_block_markers);
 
   // The link patterns' defaults name the hosts of [站点].
   FriendLinkRules& friends = settings.friend_link_rules;

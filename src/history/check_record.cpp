@@ -24,12 +24,8 @@ std::optional<CheckOutcome> outcome_from_name(std::string_view name) {
   return std::nullopt;
 }
 
-std::int64_t items_per_page(std::string_view) {
-  return 40;
-}
-
-std::int64_t plottable_rank(std::string_view marketplace, std::int64_t page, std::int64_t place) {
-  return (page - 1) * items_per_page(marketplace) + place;
+std::int64_t plottable_rank(std::int64_t items_per_page, std::int64_t page, std::int64_t place) {
+  return (page - 1) * items_per_page + place;
 }
 
 std::string current_record_time() {

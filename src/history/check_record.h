@@ -11,6 +11,9 @@ namespace shop {
 
 enum class CheckOutcome { found, not_within, failed };
 
+// Items on a result page when nothing else is known: both marketplaces show 40.
+inline constexpr std::int64_t kDefaultItemsPerPage = 40;
+
 struct CheckRecord {
   std::string time;         // UTC, ISO 8601 with milliseconds: 2026-12-11T13:40:05.123Z
   std::string marketplace;  // "paipai" or "taobao"
@@ -24,6 +27,11 @@ struct CheckRecord {
   std::optional<std::int64_t> place;  // when found
   std::string result_text;            // the text written into the row's 排名 column
   std::optional<std::int64_t> rank;   // when found: see plottable_rank
+  // When failed, why: "network", "blocked" or "unrecognised"; empty otherwise.
+  std::string failure;
+  // How many of the pages were read; unknown for checks recorded before it was kept.
+  std::optional<std::int64_t> pages_read;
+  std::int64_t items_per_page = kDefaultItemsPerPage;  // of the check's result pages
 
   bool operator==(const CheckRecord&) const = default;
 };
@@ -34,11 +42,8 @@ inline constexpr std::string_view kTaobaoName = "taobao";
 std::string_view outcome_name(CheckOutcome outcome);
 std::optional<CheckOutcome> outcome_from_name(std::string_view name);
 
-// Items on one result page: Taobao addresses its pages by an offset of 40; Paipai
-// pages are taken to hold 40 as well.
-std::int64_t items_per_page(std::string_view marketplace);
 // The overall position a chart plots: (page - 1) x items per page + place.
-std::int64_t plottable_rank(std::string_view marketplace, std::int64_t page, std::int64_t place);
+std::int64_t plottable_rank(std::int64_t items_per_page, std::int64_t page, std::int64_t place);
 
 // The current time in the record's format.
 std::string current_record_time();

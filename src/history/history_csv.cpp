@@ -15,6 +15,7 @@
 #include "history/check_record.h"
 #include "history/history_recorder.h"
 #include "history/history_store.h"
+#include "ranking/row_outcome.h"
 #include "web/file_store.h"
 #include "web/system_texts.h"
 #include "web/unicode_text.h"
@@ -39,11 +40,18 @@ enum Column {
   kPlace,
   kResultText,
   kRank,
+  // Columns a file of an earlier version does not have.
+  kFailure,
+  kPagesRead,
+  kItemsPerPage,
   kColumnCount
 };
+constexpr int kRequiredColumnCount = kFailure;
 constexpr std::array<std::string_view, kColumnCount> kColumnNames = {
-    "time",       "marketplace", "keyword", "item_address", "item_key",    "sort_choice",
-    "page_count", "outcome",     "page",    "place",        "result_text", "rank"};
+    "time",        "marketplace", "keyword", "item_address", "item_key",
+    "sort_choice", "page_count",  "outcome", "page",         "place",
+    "result_text", "rank",        "failure", "pages_read",   "items_per_page"};
+constexpr size_t kAbsent = std::string::npos;
 
 std::string number_text(std::optional<std::int64_t> value) {
   return value ? std::to_string(*value) : std::string();
@@ -61,7 +69,10 @@ std::array<std::string, kColumnCount> fields_of(const CheckRecord& record) {
           number_text(record.page),
           number_text(record.place),
           record.result_text,
-          number_text(record.rank)};
+          number_text(record.rank),
+          record.failure,
+          number_text(record.pages_read),
+          std::to_string(record.items_per_page)};
 }
 
 bool needs_quotes(std::string_view text) {
@@ -245,7 +256,9 @@ class RecordParser {
     }
     std::array<std::string, kColumnCount> values;
     for (int column = 0; column < kColumnCount; ++column) {
-      values[column] = std::move(fields[positions_[column]]);
+      if (positions_[column] != kAbsent) {
+        values[column] = std::move(fields[positions_[column]]);
+      }
     }
     const std::optional<CheckRecord> record = to_record(values, line);
     if (!record) {
@@ -263,15 +276,14 @@ class RecordParser {
   bool read_header(const std::vector<std::string>& fields, std::int64_t line) {
     Text missing;
     for (int column = 0; column < kColumnCount; ++column) {
-      bool found = false;
+      positions_[column] = kAbsent;
       for (size_t i = 0; i < fields.size(); ++i) {
         if (fields[i] == kColumnNames[column]) {
           positions_[column] = i;
-          found = true;
           break;
         }
       }
-      if (!found) {
+      if (positions_[column] == kAbsent && column < kRequiredColumnCount) {
         missing += (missing.empty() ? "" : ", ") + std::string(kColumnNames[column]);
       }
     }
@@ -305,7 +317,7 @@ class RecordParser {
     if (!outcome) {
       return bad(kOutcome);
     }
-    for (Column column : {kPage, kPlace, kRank}) {
+    for (Column column : {kPage, kPlace, kRank, kPagesRead, kItemsPerPage}) {
       if (!values[column].empty() && !parse_integer(values[column])) {
         return bad(column);
       }
@@ -316,6 +328,18 @@ class RecordParser {
     if (*outcome == CheckOutcome::found && (!record.page || !record.place)) {
       return bad(record.page ? kPlace : kPage);
     }
+    if (!failure_from_name(values[kFailure])) {
+      return bad(kFailure);
+    }
+    record.pages_read = parse_integer(values[kPagesRead]);
+    record.items_per_page = parse_integer(values[kItemsPerPage]).value_or(kDefaultItemsPerPage);
+    if (record.items_per_page < 1) {
+      return bad(kItemsPerPage);
+    }
+    // A failed check of a file without reasons was one with a page not fetched.
+    record.failure = positions_[kFailure] == kAbsent && *outcome == CheckOutcome::failed
+                         ? std::string(failure_name(FailureReason::network))
+                         : std::move(values[kFailure]);
     record.time = std::move(values[kTime]);
     record.marketplace = std::move(values[kMarketplace]);
     record.keyword = std::move(values[kKeyword]);

@@ -270,7 +270,7 @@ void HistoryDialog::fill_table(const std::vector<std::vector<CheckRecord>>& item
     if (several) {
       cells << item_name(check);
     }
-    cells << utf8(check.result_text) << utf8(rows[static_cast<size_t>(r)].change);
+    cells << utf8(result_with_reason(check)) << utf8(rows[static_cast<size_t>(r)].change);
     for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
       table_->setItem(r, c, new QTableWidgetItem(cells[c]));
     }

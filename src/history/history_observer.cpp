@@ -18,9 +18,11 @@ CheckOutcome outcome_of(RowOutcome::Kind kind) {
 }  // namespace
 
 HistoryObserver::HistoryObserver(std::filesystem::path file, Marketplace marketplace,
-                                 std::function<Text()> sort_choice, HistoryRecorder::Report report)
+                                 std::function<Text()> sort_choice, HistoryRecorder::Report report,
+                                 const ScanRules& rules)
     : marketplace_(marketplace),
       sort_choice_(std::move(sort_choice)),
+      rules_(rules),
       recorder_(std::move(file), std::move(report)) {}
 
 void HistoryObserver::row_started(int, const TrackedItem&, std::int32_t page_count) {
@@ -32,6 +34,7 @@ void HistoryObserver::row_finished(int, const TrackedItem& row_after, const RowO
   row.marketplace = marketplace_ == Marketplace::paipai ? kPaipaiName : kTaobaoName;
   row.keyword = row_after[1];
   row.item_address = row_after[2];
+  row.item_key = item_key_of(marketplace_, row.item_address, rules_);
   try {
     row.sort_choice = sort_choice_ ? sort_choice_() : Text();
   } catch (...) {
@@ -41,6 +44,9 @@ void HistoryObserver::row_finished(int, const TrackedItem& row_after, const RowO
   row.page = outcome.page;
   row.place = outcome.place;
   row.result_text = outcome.text;
+  row.failure = failure_name(outcome.failure);
+  row.pages_read = outcome.pages_read;
+  row.items_per_page = items_per_page(marketplace_, rules_);
   recorder_.record(row);
 }
 

@@ -13,9 +13,11 @@ namespace shop {
 class HistoryObserver : public RankingObserver {
  public:
   // `sort_choice` gives the sort text of the run (called on the engine's thread at
-  // each row's end); `report` is told, once per run, why the history cannot be kept.
+  // each row's end); `report` is told, once per run, why the history cannot be kept;
+  // `rules` are the run's, for the item keys and the items on a page.
   HistoryObserver(std::filesystem::path file, Marketplace marketplace,
-                  std::function<Text()> sort_choice, HistoryRecorder::Report report);
+                  std::function<Text()> sort_choice, HistoryRecorder::Report report,
+                  const ScanRules& rules);
 
   void row_started(int row, const TrackedItem& row_now, std::int32_t page_count) override;
   void row_finished(int row, const TrackedItem& row_after, const RowOutcome& outcome) override;
@@ -23,6 +25,7 @@ class HistoryObserver : public RankingObserver {
  private:
   Marketplace marketplace_;
   std::function<Text()> sort_choice_;
+  const ScanRules& rules_;
   std::int32_t page_count_ = 0;
   HistoryRecorder recorder_;
 };

@@ -1,6 +1,5 @@
 #include "history/history_recorder.h"
 
-#include "ranking/ranking_engine.h"
 #include "web/system_texts.h"
 #include "web/unicode_text.h"
 
@@ -12,17 +11,18 @@ CheckRecord make_check_record(const FinishedRow& row, std::string time) {
   record.marketplace = std::string(row.marketplace);
   record.keyword = gbk_to_utf8(row.keyword);
   record.item_address = gbk_to_utf8(row.item_address);
-  record.item_key = gbk_to_utf8(
-      item_key_of(row.marketplace == kTaobaoName ? Marketplace::taobao : Marketplace::paipai,
-                  row.item_address));
+  record.item_key = gbk_to_utf8(row.item_key);
   record.sort_choice = gbk_to_utf8(row.sort_choice);
   record.page_count = row.page_count;
   record.outcome = row.outcome;
   record.result_text = gbk_to_utf8(row.result_text);
+  record.failure = std::string(row.failure);
+  record.pages_read = row.pages_read;
+  record.items_per_page = row.items_per_page;
   if (row.outcome == CheckOutcome::found) {
     record.page = row.page;
     record.place = row.place;
-    record.rank = plottable_rank(row.marketplace, row.page, row.place);
+    record.rank = plottable_rank(row.items_per_page, row.page, row.place);
   }
   return record;
 }

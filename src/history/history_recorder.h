@@ -19,12 +19,16 @@ struct FinishedRow {
   std::string_view marketplace;  // kPaipaiName or kTaobaoName
   Text keyword;
   Text item_address;
+  Text item_key;  // as the run's rules take it from the address; may be empty
   Text sort_choice;
   std::int64_t page_count = 0;
   CheckOutcome outcome = CheckOutcome::failed;
   std::int64_t page = 0;  // when found
   std::int64_t place = 0;
-  Text result_text;  // the row's 排名 column after the check
+  Text result_text;          // the row's 排名 column after the check
+  std::string_view failure;  // when failed: the reason's name
+  std::int64_t pages_read = 0;
+  std::int64_t items_per_page = kDefaultItemsPerPage;
 };
 
 CheckRecord make_check_record(const FinishedRow& row, std::string time);

@@ -28,12 +28,21 @@ constexpr const char* kSchemaSteps[] = {
     CREATE UNIQUE INDEX checks_identity ON checks (time, marketplace, item_key, keyword);
     CREATE INDEX checks_by_item ON checks (marketplace, keyword, item_address, time);
     )sql",
+    // Why a check failed, how many pages it read, and the items on its pages. A
+    // failed check of version 1 was always one with a page not fetched.
+    R"sql(
+    ALTER TABLE checks ADD COLUMN failure TEXT NOT NULL DEFAULT ''
+      CHECK (failure IN ('', 'network', 'blocked', 'unrecognised'));
+    ALTER TABLE checks ADD COLUMN pages_read INTEGER;
+    ALTER TABLE checks ADD COLUMN items_per_page INTEGER NOT NULL DEFAULT 40;
+    UPDATE checks SET failure = 'network' WHERE outcome = 'failed';
+    )sql",
 };
 static_assert(std::size(kSchemaSteps) == HistoryStore::kSchemaVersion);
 
 constexpr const char* kColumns =
     "time, marketplace, keyword, item_address, item_key, sort_choice, page_count, outcome, "
-    "page, place, result_text, rank";
+    "page, place, result_text, rank, failure, pages_read, items_per_page";
 
 [[noreturn]] void rethrow(const SqliteError& error) {
   const HistoryProblem problem =
@@ -97,6 +106,9 @@ CheckRecord record_from_row(const SqliteStatement& row) {
   record.place = row.optional_integer(9);
   record.result_text = row.text(10);
   record.rank = row.optional_integer(11);
+  record.failure = row.text(12);
+  record.pages_read = row.optional_integer(13);
+  record.items_per_page = row.integer(14);
   return record;
 }
 
@@ -135,7 +147,7 @@ bool HistoryStore::add(const CheckRecord& record) {
     if (!insert_) {
       insert_ = std::make_unique<SqliteStatement>(
           *connection_, (std::string("INSERT OR IGNORE INTO checks (") + kColumns +
-                         ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                         ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                             .c_str());
     }
     SqliteStatement& insert = *insert_;
@@ -152,6 +164,9 @@ bool HistoryStore::add(const CheckRecord& record) {
     insert.bind(10, record.place);
     insert.bind(11, record.result_text);
     insert.bind(12, record.rank);
+    insert.bind(13, record.failure);
+    insert.bind(14, record.pages_read);
+    insert.bind(15, record.items_per_page);
     insert.step();
     insert.reset();
     return sqlite3_changes(connection_->handle()) > 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ranking/failure_texts.h"
 #include "web/system_texts.h"
 #include "web/unicode_text.h"
 
@@ -44,6 +45,12 @@ std::vector<std::string> change_texts(const std::vector<CheckRecord>& checks) {
   return changes;
 }
 
+std::string result_with_reason(const CheckRecord& check) {
+  const std::optional<FailureReason> reason = failure_from_name(check.failure);
+  const Text why = reason ? failure_reason_text(*reason) : Text();
+  return why.empty() ? check.result_text : check.result_text + " (" + gbk_to_utf8(why) + ")";
+}
+
 std::optional<CheckRecord> best_check(const std::vector<CheckRecord>& checks) {
   const CheckRecord* best = nullptr;
   for (const CheckRecord& check : checks) {
@@ -57,7 +64,7 @@ std::optional<CheckRecord> best_check(const std::vector<CheckRecord>& checks) {
 std::int64_t not_within_rank(const std::vector<CheckRecord>& checks) {
   std::int64_t deepest = 1;
   for (const CheckRecord& check : checks) {
-    deepest = std::max(deepest, check.page_count * items_per_page(check.marketplace));
+    deepest = std::max(deepest, check.page_count * check.items_per_page);
     if (check.rank) {
       deepest = std::max(deepest, *check.rank);
     }

@@ -16,6 +16,10 @@ namespace shop {
 // into or out of "not within" has an arrow without a number.
 std::vector<std::string> change_texts(const std::vector<CheckRecord>& checks);
 
+// The check's result as the row showed it, with the reason of a failure beside it:
+// "查询失败 (登录页)". UTF-8.
+std::string result_with_reason(const CheckRecord& check);
+
 // The found check with the smallest rank (the earliest of equals), if any.
 std::optional<CheckRecord> best_check(const std::vector<CheckRecord>& checks);
 

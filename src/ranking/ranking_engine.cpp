@@ -1,8 +1,8 @@
 #include "ranking/ranking_engine.h"
 
-#include <optional>
 #include <thread>
 
+#include "ranking/page_classification.h"
 #include "ranking/row_check.h"
 #include "ranking/search_scan.h"
 #include "web/system_texts.h"
@@ -12,13 +12,12 @@ namespace {
 
 using Observers = std::vector<RankingObserver*>;
 
-// What the page tasks of one row share besides RowCheck; `found` and
-// `failed_pages` are guarded by the row's lock.
+// What the page tasks of one row share besides RowCheck; `pages` is guarded by the
+// row's lock.
 struct RowScan {
   RowCheck check;
   std::int32_t row = 0;
-  std::optional<RowOutcome> found;
-  int failed_pages = 0;
+  PageTally pages;
 };
 
 class RowRunner {
@@ -32,8 +31,7 @@ class RowRunner {
 
  private:
   void scan_page(std::int32_t page);
-  Text search_address(const Text& sort, std::int64_t page) const;
-  int listing_place(const Text& page) const;
+  PageReading read_result_page(std::int32_t page) const;
   Text page_count_text() const;
   template <class Report>
   void notify(Report report) const {
@@ -53,51 +51,38 @@ Text RowRunner::page_count_text() const {
   return options_.page_count_source ? options_.page_count_source() : options_.page_count_text;
 }
 
-Text RowRunner::search_address(const Text& sort, std::int64_t page) const {
-  const std::vector<Text>& parts = options_.search_address_parts;
-  const Text& keyword = scan_.check.keyword;
-  return options_.marketplace == Marketplace::paipai
-             ? paipai_search_address(parts, keyword, sort, page)
-             : taobao_search_address(parts, keyword, page, sort, options_.scan_rules);
+// Fetches the page with the sort choice of this moment and reads it for the item.
+PageReading RowRunner::read_result_page(std::int32_t page) const {
+  try {
+    const PageRequest request =
+        result_page_request(options_, scan_.check.keyword,
+                            options_.sort_choice ? options_.sort_choice() : Text(), page);
+    return read_page(options_.marketplace, page_source_of(options_).fetch(request),
+                     options_.scan_rules, scan_.check.item_key);
+  } catch (...) {
+    return {};  // a page that could not be fetched
+  }
 }
 
-int RowRunner::listing_place(const Text& page) const {
-  return options_.marketplace == Marketplace::paipai
-             ? paipai_listing_place(page, scan_.check.item_key, options_.scan_rules)
-             : taobao_listing_place(page, scan_.check.item_key, options_.scan_rules);
-}
-
-// One page task. While the pool is Running: fetch the page with the sort choice of
-// this moment and, when it lists the item, record the position and stop the pool.
-// Then, in any case, the end-of-page step, so that the row always ends.
+// One page task. While the pool is Running: read the page, tally it, and when it
+// lists the item, report a better position and stop the pool. A page not fetched
+// because the pool stopped counts as not read. Then, in any case, the end-of-page
+// step, so that the row always ends.
 void RowRunner::scan_page(std::int32_t page) {
   if (pool_.state() == WorkerPool::Running) {
-    bool failed = true;
-    int place = 0;
-    try {
-      PageRequest request = options_.request_template;
-      request.address =
-          search_address(options_.sort_choice ? options_.sort_choice() : Text(), page);
-      PageSource& source =
-          options_.page_source != nullptr ? *options_.page_source : direct_page_source();
-      const FetchedPage answer = source.fetch(request);
-      failed = answer.body.empty() || answer.status >= 400;
-      place = failed ? 0 : listing_place(body_to_text(answer.body));
-    } catch (...) {
-      // Counts as a page that could not be fetched.
-    }
-    if (failed || place > 0) {
+    const PageReading reading = read_result_page(page);
+    {
       std::lock_guard lock(*scan_.check.lock);
-      if (failed) {
-        ++scan_.failed_pages;
-      } else {
-        scan_.found = RowOutcome{RowOutcome::Kind::found, page, place, place_text(page, place)};
-        notify([&](RankingObserver& o) { o.position_found(scan_.row, *scan_.found); });
+      if (scan_.pages.add(page, reading)) {
+        notify([&](RankingObserver& o) { o.position_found(scan_.row, *scan_.pages.found()); });
       }
     }
-    if (place > 0) {
+    if (reading.place > 0) {
       pool_.stop();
     }
+  } else {
+    std::lock_guard lock(*scan_.check.lock);
+    scan_.pages.add_not_fetched(page);
   }
   const std::int32_t row = scan_.row;
   const std::int32_t count = scan_.check.page_count;
@@ -117,8 +102,7 @@ std::optional<RowOutcome> RowRunner::check(TrackedItem& item, int row) {
   notify([&](RankingObserver& o) { o.row_started(row, item, page_count); });
 
   scan_.row = row;
-  scan_.found.reset();
-  scan_.failed_pages = 0;
+  scan_.pages = PageTally();
   const bool started = pool_.start(options_.threads_per_row) > 0;
   begin_row_check(scan_.check, item[1], page_count);
   scan_.check.item_key = item_key_of(options_.marketplace, item[2], options_.scan_rules);
@@ -131,15 +115,12 @@ std::optional<RowOutcome> RowRunner::check(TrackedItem& item, int row) {
   }
   pool_.wait_idle_for(std::chrono::milliseconds::max());
 
-  RowOutcome outcome;
-  if (scan_.found) {
-    outcome = *scan_.found;
-  } else if (scan_.failed_pages > 0 || (!started && page_count > 0)) {
-    outcome.kind = RowOutcome::Kind::failed;
-    outcome.text = kCheckFailed;
-  } else {
-    outcome.kind = RowOutcome::Kind::not_within;
+  RowOutcome outcome = scan_.pages.outcome();
+  if (outcome.kind == RowOutcome::Kind::not_within) {
     outcome.text = not_within_text(page_count_text());
+  }
+  if (!started && page_count > 0) {
+    outcome = failed_outcome(FailureReason::network);
   }
   item[3] = outcome.text;
   if (options_.stop != nullptr && !options_.stop->finish_row(row, item)) {
@@ -192,6 +173,20 @@ RankingResult run_ranking(std::vector<TrackedItem> rows, const RankingOptions& o
     observer->run_finished(result.rows);
   }
   return result;
+}
+
+PageRequest result_page_request(const RankingOptions& options, const Text& keyword,
+                                const Text& sort, std::int64_t page) {
+  const std::vector<Text>& parts = options.search_address_parts;
+  PageRequest request = options.request_template;
+  request.address = options.marketplace == Marketplace::paipai
+                        ? paipai_search_address(parts, keyword, sort, page)
+                        : taobao_search_address(parts, keyword, page, sort, options.scan_rules);
+  return request;
+}
+
+PageSource& page_source_of(const RankingOptions& options) {
+  return options.page_source != nullptr ? *options.page_source : direct_page_source();
 }
 
 Text item_key_of(Marketplace marketplace, const Text& item_address) {

@@ -13,25 +13,13 @@
 #include "lists/marketplace.h"
 #include "ranking/page_source.h"
 #include "ranking/ranking_stop.h"
+#include "ranking/row_outcome.h"
 #include "ranking/search_scan.h"
 #include "ranking/worker_pool.h"
 #include "web/page_fetch.h"
 #include "web/text.h"
 
 namespace shop {
-
-// How the check of one row ended, and the text column 3 ("排名") shows for it.
-struct RowOutcome {
-  enum class Kind {
-    found,       // listed on `page` at `place`: "2页第15个"
-    not_within,  // every page was fetched and none lists the item: "不在10页内"
-    failed,      // not found, and some page could not be fetched: "查询失败"
-  };
-  Kind kind = Kind::not_within;
-  std::int64_t page = 0;
-  int place = 0;
-  Text text;
-};
 
 // Receives the reports of a run. Every method does nothing unless overridden.
 // row_started, item_key_missing, row_finished and run_finished come on the thread
@@ -49,7 +37,8 @@ class RankingObserver {
   // without exactly one item code). The row is still scanned.
   virtual void item_key_missing(int /*row*/) {}
   virtual void pages_done(int /*row*/, std::int32_t /*done*/, std::int32_t /*page_count*/) {}
-  // A page lists the item; when two pages do, the one reported last is the row's.
+  // A page lists the item at a better position than reported so far (the lowest
+  // page, then the lowest place): the one reported last is the row's.
   virtual void position_found(int /*row*/, const RowOutcome& /*found*/) {}
   virtual void row_finished(int /*row*/, const TrackedItem& /*row_after*/,
                             const RowOutcome& /*outcome*/) {}
@@ -102,6 +91,12 @@ struct RankingResult {
 // on the pool's own idle notification.
 RankingResult run_ranking(std::vector<TrackedItem> rows, const RankingOptions& options,
                           const std::vector<RankingObserver*>& observers, WorkerPool& pool);
+
+// The request for result page `page` of a keyword search, as a row check sends it,
+// and the page source it goes to.
+PageRequest result_page_request(const RankingOptions& options, const Text& keyword,
+                                const Text& sort, std::int64_t page);
+PageSource& page_source_of(const RankingOptions& options);
 
 // The key that identifies the item in result pages: the one 32-character code of a
 // Paipai address, the "id" query value of a Taobao address; empty when there is none.

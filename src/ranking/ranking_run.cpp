@@ -11,6 +11,7 @@
 #include "lists/list_file.h"
 #include "lists/list_store.h"
 #include "lists/tracking_lists.h"
+#include "ranking/failure_texts.h"
 #include "ranking/sort_orders.h"
 #include "ui/control_text.h"
 #include "ui/message.h"
@@ -161,8 +162,9 @@ class ListEditingPause {
 };
 
 // Runs the engine on a thread of its own and handles window events until its last
-// report has been carried out.
-void check_rows(RankingRunContext& run, Marketplace marketplace, TrackingListView& view) {
+// report has been carried out. Returns the outcome of each row checked.
+std::vector<RowOutcome> check_rows(RankingRunContext& run, Marketplace marketplace,
+                                   TrackingListView& view) {
   MainForm& form = run.form;
   const SortChoiceWatch sort(form, marketplace);
   RankingOptions options = run.configured;
@@ -183,9 +185,10 @@ void check_rows(RankingRunContext& run, Marketplace marketplace, TrackingListVie
 
   QEventLoop loop;
   bool finished = false;  // set on this thread, after every report has been carried out
+  std::vector<RowOutcome> outcomes;
   std::thread engine([&, rows = rows_of(view)]() mutable {
     try {
-      run_ranking(std::move(rows), options, observers, run.pool);
+      outcomes = run_ranking(std::move(rows), options, observers, run.pool).outcomes;
     } catch (...) {
       // The rows written so far stay; the list is saved as it stands.
     }
@@ -198,6 +201,7 @@ void check_rows(RankingRunContext& run, Marketplace marketplace, TrackingListVie
     loop.exec();
   }
   engine.join();
+  return outcomes;
 }
 
 }  // namespace
@@ -244,9 +248,10 @@ void run_ranking_check(RankingRunContext& run) {
   run.running_list = &view;
   run.running_stop = &stop;
   run.running_file = list->file;
+  std::vector<RowOutcome> outcomes;
   {
     ListEditingPause editing(form);
-    check_rows(run, list->marketplace, view);
+    outcomes = check_rows(run, list->marketplace, view);
     save_list_file(view, run.running_file);
   }
   run.running_list = nullptr;
@@ -259,6 +264,10 @@ void run_ranking_check(RankingRunContext& run) {
     view.remove_all_rows();
   }
   form.按钮2->setEnabled(true);
+  // Once, after the run: rows that failed on pages that were no result pages.
+  if (const Text advice = failed_rows_advice(list->marketplace, outcomes); !advice.empty()) {
+    show_message(advice, kHintTitle, 64);
+  }
 }
 
 bool keep_finished_rows(RankingRunContext& run) {

@@ -128,6 +128,17 @@ Text fixed_prefix_of(std::string_view pattern) {
   return prefix;
 }
 
+std::vector<Text> marker_list(const Text& text) {
+  std::vector<Text> markers;
+  for (const Text& piece : split_text(text, "|")) {
+    const size_t first = piece.find_first_not_of(" \t");
+    if (first != Text::npos) {
+      markers.push_back(piece.substr(first, piece.find_last_not_of(" \t") - first + 1));
+    }
+  }
+  return markers;
+}
+
 const ScanRules& default_scan_rules() {
   static const ScanRules rules;
   return rules;
@@ -222,6 +233,11 @@ int taobao_listing_place(const Text& page, const Text& item_key, const ScanRules
   return item_key.empty()
              ? 0
              : rules.taobao_listing.scan(taobao_result_block(page, rules), equal_to(item_key));
+}
+
+std::int64_t items_per_page(Marketplace marketplace, const ScanRules& rules) {
+  return marketplace == Marketplace::paipai ? rules.paipai_items_per_page
+                                            : rules.taobao_items_per_page;
 }
 
 Text place_text(std::int64_t page, int place) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lists/marketplace.h"
 #include "web/system_texts.h"
 #include "web/text.h"
 
@@ -77,6 +78,10 @@ class ListingPattern {
 // quantifier follows it. Empty for a pattern with an alternation anywhere.
 Text fixed_prefix_of(std::string_view pattern);
 
+// The markers of a "|"-separated list, each "|" taken where a character begins;
+// blanks around a marker are dropped, and so are empty pieces.
+std::vector<Text> marker_list(const Text& text);
+
 // What the scans look for in result pages and item addresses.
 struct ScanRules {
   ListingPattern paipai_listing{kPaipaiListingPattern};
@@ -86,6 +91,13 @@ struct ScanRules {
   Text taobao_block_end = "}}";
   ListingPattern taobao_listing{kTaobaoListingPattern};
   std::int64_t taobao_items_per_page = 40;  // the offset step between result pages
+  std::int64_t paipai_items_per_page = 40;  // what an overall rank counts a page as
+  // Texts that only a page standing in for the results holds (a login or
+  // verification page), and the text of a search that found nothing; empty: none.
+  std::vector<Text> paipai_block_markers = marker_list(kPaipaiBlockMarkers);
+  std::vector<Text> taobao_block_markers = marker_list(kTaobaoBlockMarkers);
+  Text paipai_no_results;
+  Text taobao_no_results;
 };
 // The rules above, compiled once for the process.
 const ScanRules& default_scan_rules();
@@ -105,6 +117,9 @@ int paipai_listing_place(const Text& page, const Text& item_key);
 int taobao_listing_place(const Text& page, const Text& item_key);
 int paipai_listing_place(const Text& page, const Text& item_key, const ScanRules& rules);
 int taobao_listing_place(const Text& page, const Text& item_key, const ScanRules& rules);
+
+// Items on one result page of the marketplace, as the rules count them.
+std::int64_t items_per_page(Marketplace marketplace, const ScanRules& rules);
 
 // "P页第K个": the position of a found item.
 Text place_text(std::int64_t page, int place);

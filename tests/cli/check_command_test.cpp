@@ -89,7 +89,8 @@ class CheckCommand : public ::testing::Test {
 
 // The same rows, the same stored page count (3) and sort choice (信用, code 9): the
 // list file the command line writes equals, byte for byte, the one a window run
-// writes, and each row is printed with its result.
+// writes, and each row is printed with its result (a failure with its reason); the
+// row without an item code is named on standard error, as the window tells of it.
 TEST_F(CheckCommand, WritesTheListFileAsTheWindowDoes) {
   const std::vector<TrackedItem> rows = {
       {"0", gbk("连衣裙"), paipai_address(kCode), gbk("1页第1个"), "x", "y"},
@@ -114,10 +115,37 @@ TEST_F(CheckCommand, WritesTheListFileAsTheWindowDoes) {
   EXPECT_EQ(run.exit_code, 1) << "a row failed";
   EXPECT_EQ(read_file(list_path()), window_bytes);
   EXPECT_EQ(parse_list_text(window_bytes)[1][3], gbk("不在3页内"));
-  EXPECT_EQ(run.out, QString::fromUtf8("0\t连衣裙\t2页第2个\n1\tabsent\t不在3页内\n"
-                                       "2\trefused\t查询失败\n5\tnokey\t不在3页内\n"));
+  EXPECT_EQ(run.out,
+            QString::fromUtf8("0\t连衣裙\t2页第2个\n1\tabsent\t不在3页内\n"
+                              "2\trefused\t查询失败 (无法获取页面)\n5\tnokey\t不在3页内\n"));
+  EXPECT_EQ(run.err, QString::fromUtf8("5\tnokey\t提取宝贝特征码失败\n"));
   for (const auto& search : market.searches()) {
     EXPECT_EQ(search.sort, "9");
+  }
+}
+
+// Rows that failed on a verification page and on a page the rules do not
+// understand: each printed with its reason, one line of advice on standard error
+// naming both, exit 1; the list file keeps the plain "查询失败".
+TEST_F(CheckCommand, FailedRowsSayWhy) {
+  prepare(directory.path(), {{"0", "login", paipai_address(kCode), "", "", ""},
+                             {"1", "changed", paipai_address(kCode), "", "", ""},
+                             {"2", "refused", paipai_address(kCode), "", "", ""}});
+  market.set_paipai_page("login", "77", 1, "<html>" + gbk("请输入验证码") + "</html>");
+  market.set_paipai_page("changed", "77", 1, "<html><ul class=\"new\"></ul></html>");
+  market.set_status("refused", 1, 503);
+  const Finished run = shopkeeper({"check", "paipai", "--pages", "1"}, directory.path());
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.out, QString::fromUtf8("0\tlogin\t查询失败 (登录页)\n"
+                                       "1\tchanged\t查询失败 (页面无法识别)\n"
+                                       "2\trefused\t查询失败 (无法获取页面)\n"));
+  EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+  EXPECT_TRUE(run.err.startsWith(QString::fromUtf8("1 行查询失败（登录页）：")))
+      << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains(QString::fromUtf8("拍拍Cookie")));
+  EXPECT_TRUE(run.err.contains(QString::fromUtf8("1 行查询失败（页面无法识别）")));
+  for (const TrackedItem& row : parse_list_text(read_file(list_path()))) {
+    EXPECT_EQ(row[3], gbk("查询失败"));
   }
 }
 

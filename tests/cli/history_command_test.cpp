@@ -100,7 +100,9 @@ TEST(HistoryCommand, CheckRecordsEveryRowOrSaysOnceWhyItCannot) {
   testing::write_file(dir.file("排名历史.db"), "text");
   const Finished second = shopkeeper({"check", "paipai", "--pages", "1"}, dir.path());
   EXPECT_EQ(second.exit_code, 0);
-  EXPECT_EQ(second.err, "排名历史.db 不是本软件的排名历史文件，已保持原样；本次不记录排名历史。\n");
+  EXPECT_EQ(second.err,
+            "排名历史.db 不是本软件的排名历史文件，已保持原样；本次不记录排名历史。\n"
+            "1\tk\t提取宝贝特征码失败\n");
   EXPECT_EQ(testing::read_file(dir.file("排名历史.db")), "text");
 }
 

@@ -14,9 +14,14 @@ using testing::found_record;
 using testing::gbk;
 using testing::not_within_record;
 
-const std::string kHeader =
+// The header of files written before checks kept their reason, pages read and items
+// on a page.
+const std::string kEarlierHeader =
     "time,marketplace,keyword,item_address,item_key,sort_choice,page_count,outcome,page,place,"
     "result_text,rank\r\n";
+const std::string kHeader =
+    "time,marketplace,keyword,item_address,item_key,sort_choice,page_count,outcome,page,place,"
+    "result_text,rank,failure,pages_read,items_per_page\r\n";
 
 std::vector<CheckRecord> all_records(const std::filesystem::path& history) {
   auto store = HistoryStore::open_existing(history);
@@ -89,6 +94,24 @@ TEST(HistoryCsv, ExportOfAMissingHistoryIsTheHeaderAlone) {
 
 const std::string kGoodLine = "2026-01-02T03:04:05.000Z,taobao,k,A,1,,10,found,2,3,2页第3个,43\r\n";
 
+// A file of the earlier columns still imports: its failed checks were checks with a
+// page not fetched, the pages they read are unknown, and a page held 40 items.
+TEST(HistoryCsv, AFileWithoutTheLaterColumnsImports) {
+  testing::TempDir dir;
+  const auto csv = dir.file("in.csv");
+  testing::write_file(csv, kEarlierHeader + kGoodLine +
+                               "2026-01-03T03:04:05.000Z,taobao,k,A,1,,10,failed,,,x,\r\n");
+  ASSERT_TRUE(import_history_csv(dir.file("h.db"), csv).ok);
+  const std::vector<CheckRecord> records = all_records(dir.file("h.db"));
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].failure, "");
+  EXPECT_EQ(records[1].failure, "network");
+  for (const CheckRecord& record : records) {
+    EXPECT_EQ(record.pages_read, std::nullopt);
+    EXPECT_EQ(record.items_per_page, 40);
+  }
+}
+
 struct MalformedCase {
   const char* name;
   std::string file;
@@ -116,26 +139,35 @@ TEST_P(MalformedCsv, AddsNothingAndNamesTheLine) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MalformedCsv,
     ::testing::Values(
-        MalformedCase{"QuoteNotClosed", kHeader + kGoodLine + "\"2026,taobao\r\nmore\r\n",
+        MalformedCase{"QuoteNotClosed", kEarlierHeader + kGoodLine + "\"2026,taobao\r\nmore\r\n",
                       "第3行：引号不成对，文件未导入"},
-        MalformedCase{"StrayQuote", kHeader + kGoodLine + kGoodLine + "a\"b,c\r\n",
+        MalformedCase{"StrayQuote", kEarlierHeader + kGoodLine + kGoodLine + "a\"b,c\r\n",
                       "第4行：引号不成对，文件未导入"},
-        MalformedCase{"FieldMissing", kHeader + kGoodLine + "2026-01-02T03:04:05Z,taobao\r\n",
+        MalformedCase{"FieldMissing",
+                      kEarlierHeader + kGoodLine + "2026-01-02T03:04:05Z,taobao\r\n",
                       "第3行：列数与表头不符，文件未导入"},
-        MalformedCase{"NotUtf8", kHeader + kGoodLine + kGoodLine + gbk(kGoodLine),
+        MalformedCase{"NotUtf8", kEarlierHeader + kGoodLine + kGoodLine + gbk(kGoodLine),
                       "第4行：不是UTF-8编码，文件未导入"},
-        MalformedCase{"BadOutcome", kHeader + "2026-01-02T03:04:05Z,taobao,k,A,1,,10,lost,,,x,\r\n",
+        MalformedCase{"BadOutcome",
+                      kEarlierHeader + "2026-01-02T03:04:05Z,taobao,k,A,1,,10,lost,,,x,\r\n",
                       "第2行：取值不对，文件未导入：outcome"},
         MalformedCase{"FoundWithoutPlace",
-                      kHeader + "2026-01-02T03:04:05Z,taobao,k,A,1,,10,found,2,,x,\r\n",
+                      kEarlierHeader + "2026-01-02T03:04:05Z,taobao,k,A,1,,10,found,2,,x,\r\n",
                       "第2行：取值不对，文件未导入：place"},
-        MalformedCase{"BadTime", kHeader + "yesterday,taobao,k,A,1,,10,failed,,,x,\r\n",
+        MalformedCase{"BadTime", kEarlierHeader + "yesterday,taobao,k,A,1,,10,failed,,,x,\r\n",
                       "第2行：取值不对，文件未导入：time"},
         // A quoted line break makes one record of two physical lines.
         MalformedCase{"LineCountedAfterQuotedBreak",
-                      kHeader + "2026-01-02T03:04:05Z,taobao,\"a\r\nb\",A,1,,10,failed,,,x,\r\n" +
+                      kEarlierHeader +
+                          "2026-01-02T03:04:05Z,taobao,\"a\r\nb\",A,1,,10,failed,,,x,\r\n" +
                           "2026-01-02T03:04:05Z,paipai,k,A,1,,ten,failed,,,x,\r\n",
                       "第4行：取值不对，文件未导入：page_count"},
+        MalformedCase{"UnknownReason",
+                      kHeader + "2026-01-02T03:04:05Z,taobao,k,A,1,,10,failed,,,x,,lost,1,40\r\n",
+                      "第2行：取值不对，文件未导入：failure"},
+        MalformedCase{"NoItemsOnAPage",
+                      kHeader + "2026-01-02T03:04:05Z,taobao,k,A,1,,10,failed,,,x,,,1,0\r\n",
+                      "第2行：取值不对，文件未导入：items_per_page"},
         MalformedCase{"MissingColumns", "time,marketplace,keyword\r\n",
                       "第1行：缺少列，文件未导入：item_address, item_key, sort_choice, "
                       "page_count, outcome, page, place, result_text, rank"},

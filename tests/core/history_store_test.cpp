@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "history/history_observer.h"
 #include "history/history_recorder.h"
 #include "history/sqlite_db.h"
 #include "support/core/history_records.h"
@@ -169,30 +170,86 @@ TEST(HistoryRecorder, TwoProcessesRecordingAtOnceLoseNothing) {
             2u * kRecordsEach);
 }
 
-TEST(CheckRecord, IsMadeFromTheFinishedRowInUtf8WithItsRank) {
-  FinishedRow row;
-  row.marketplace = kTaobaoName;
-  row.keyword = testing::gbk("连衣裙");
-  row.item_address = "http://item.taobao.com/item.htm?spm=a&id=12345";
-  row.sort_choice = "&sort=credit-desc";
-  row.page_count = 10;
-  row.outcome = CheckOutcome::found;
-  row.page = 2;
-  row.place = 3;
-  row.result_text = testing::gbk("2页第3个");
-  const CheckRecord record = make_check_record(row, "2026-12-11T08:00:00.000Z");
-  EXPECT_EQ(record.keyword, "连衣裙");
-  EXPECT_EQ(record.result_text, "2页第3个");
-  EXPECT_EQ(record.item_key, "12345");
-  EXPECT_EQ(record.rank, 43);
+// The observer of a run records each finished row in UTF-8, with the item key the
+// run's rules take, the reason of a failure, the pages read, and a rank counted
+// with the items on a page of the run's rules.
+TEST(HistoryObserver, RecordsTheRowAsTheRunsRulesSeeIt) {
+  testing::TempDir dir;
+  const auto file = dir.file("h.db");
+  ScanRules rules;
+  rules.paipai_item_code = ListingPattern("item-([0-9]+)");
+  rules.paipai_items_per_page = 48;
+  HistoryObserver observer(
+      file, Marketplace::paipai, [] { return Text("&sort=x"); },
+      [](const Text&) { ADD_FAILURE() << "reported"; }, rules);
+  const TrackedItem row = {"0", testing::gbk("连衣裙"), "http://p/item-777.html", "", "", ""};
+  RowOutcome found;
+  found.kind = RowOutcome::Kind::found;
+  found.page = 2;
+  found.place = 3;
+  found.text = testing::gbk("2页第3个");
+  found.pages_read = 2;
+  observer.row_started(0, row, 10);
+  observer.row_finished(0, row, found);
+  observer.row_finished(1, row, failed_outcome(FailureReason::blocked, {2, 5}));
 
-  row.marketplace = kPaipaiName;
-  row.item_address = "http://auction1.paipai.com/9723820700000000040100000C465B4E";
-  row.outcome = CheckOutcome::not_within;
-  const CheckRecord not_within = make_check_record(row, "2026-12-11T08:00:00.000Z");
-  EXPECT_EQ(not_within.item_key, "9723820700000000040100000C465B4E");
-  EXPECT_EQ(not_within.rank, std::nullopt);
-  EXPECT_EQ(not_within.page, std::nullopt);
+  const std::vector<CheckRecord> records =
+      HistoryStore::open_existing(file)->records({"paipai", {}, {}});
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].keyword, "连衣裙");
+  EXPECT_EQ(records[0].result_text, "2页第3个");
+  EXPECT_EQ(records[0].item_key, "777");
+  EXPECT_EQ(records[0].sort_choice, "&sort=x");
+  EXPECT_EQ(records[0].rank, 48 + 3);
+  EXPECT_EQ(records[0].items_per_page, 48);
+  EXPECT_EQ(records[0].pages_read, 2);
+  EXPECT_EQ(records[0].failure, "");
+  EXPECT_EQ(records[1].outcome, CheckOutcome::failed);
+  EXPECT_EQ(records[1].failure, "blocked");
+  EXPECT_EQ(records[1].pages_read, 0);
+  EXPECT_EQ(records[1].rank, std::nullopt);
+  EXPECT_EQ(records[1].page, std::nullopt);
+}
+
+// A history of version 1 with records in it: each keeps what it held, a failed check
+// gets the one reason version 1 knew (a page not fetched), the pages read stay
+// unknown, and new records with every field land beside them.
+TEST(HistoryStore, MigratesAVersion1HistoryWithItsRecords) {
+  testing::TempDir dir;
+  const auto file = dir.file("h.db");
+  {
+    SqliteConnection db(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    db.execute(R"sql(
+      CREATE TABLE checks (
+        id INTEGER PRIMARY KEY, time TEXT NOT NULL, marketplace TEXT NOT NULL,
+        keyword TEXT NOT NULL, item_address TEXT NOT NULL, item_key TEXT NOT NULL,
+        sort_choice TEXT NOT NULL, page_count INTEGER NOT NULL,
+        outcome TEXT NOT NULL CHECK (outcome IN ('found', 'not_within', 'failed')),
+        page INTEGER, place INTEGER, result_text TEXT NOT NULL, rank INTEGER);
+      CREATE UNIQUE INDEX checks_identity ON checks (time, marketplace, item_key, keyword);
+      CREATE INDEX checks_by_item ON checks (marketplace, keyword, item_address, time);
+      INSERT INTO checks VALUES
+        (1, '2020-01-01T08:00:00.000Z', 'taobao', 'k', 'A', 'id-A', '', 10, 'found', 2, 3, '2页第3个', 43),
+        (2, '2020-01-02T08:00:00.000Z', 'taobao', 'k', 'A', 'id-A', '', 10, 'failed', NULL, NULL, '查询失败', NULL),
+        (3, '2020-01-03T08:00:00.000Z', 'taobao', 'k', 'A', 'id-A', '', 10, 'not_within', NULL, NULL, '不在10页内', NULL);
+      PRAGMA user_version = 1;
+    )sql");
+  }
+  auto store = HistoryStore::open(file);
+  EXPECT_EQ(pragma(file, "PRAGMA user_version"), 2);
+  EXPECT_TRUE(store->add(failed_record(3, "A", "k")));
+  const std::vector<CheckRecord> records = store->records({"taobao", {}, {}});
+  ASSERT_EQ(records.size(), 4u);
+  EXPECT_EQ(records[0].rank, 43);
+  EXPECT_EQ(records[0].result_text, "2页第3个");
+  std::vector<std::string> failures;
+  for (const CheckRecord& record : records) {
+    EXPECT_EQ(record.items_per_page, 40);
+    failures.push_back(record.failure);
+  }
+  EXPECT_EQ(failures, (std::vector<std::string>{"", "network", "", "blocked"}));
+  EXPECT_EQ(records[2].pages_read, std::nullopt);
+  EXPECT_EQ(records[3], failed_record(3, "A", "k"));
 }
 
 }  // namespace

@@ -216,6 +216,143 @@ TEST_F(RankingEngine, SourcesAreReadWhenTheWindowReadsThem) {
   }
 }
 
+// Taobao result pages as the marketplace may answer them with status 200.
+const std::string kLoginPage = "<html><head><title>" + gbk("淘宝网 - 登录") +
+                               "</title></head><body>" + gbk("请登录后再搜索") + "</body></html>";
+const std::string kChangedMarkup =
+    "<html><div class=\"items\"><a data-id=\"42\">x</a></div></html>";
+const std::string kNoResults = "<html><body>" + gbk("没有找到相关的宝贝") + "</body></html>";
+const std::string kVerification = "<html><body>" + gbk("请输入验证码") + " nocaptcha</body></html>";
+
+struct PagesCase {
+  const char* keyword;
+  std::map<int, std::string> pages;  // page -> body; any other page lists another item
+  std::pair<int, int> refused;       // page and status, {0, 0} for none
+  Kind kind;
+  FailureReason failure;
+  std::vector<std::int32_t> failed_pages;
+  std::int32_t pages_read;  // -1: depends on the pages under way when the item was found
+};
+
+// What the three pages of a row turned out to be decides its outcome: a page that is
+// not a result page never makes a row "not within"; a page without listings counts
+// as read only after a page with listings (the results ended there).
+TEST_F(RankingEngine, TheKindsOfItsPagesDecideARowsOutcome) {
+  const std::vector<PagesCase> cases = {
+      {"login",
+       {{1, kLoginPage}, {2, kLoginPage}, {3, kLoginPage}},
+       {},
+       Kind::failed,
+       FailureReason::blocked,
+       {1, 2, 3},
+       0},
+      {"changed",
+       {{1, kChangedMarkup}, {2, kChangedMarkup}, {3, kChangedMarkup}},
+       {},
+       Kind::failed,
+       FailureReason::unrecognised,
+       {1, 2, 3},
+       0},
+      {"ended",
+       {{1, FakeMarketplace::taobao_page({"7", "8"})},
+        {2, "<html></html>"},
+        {3, FakeMarketplace::taobao_page({})}},
+       {},
+       Kind::not_within,
+       FailureReason::none,
+       {},
+       3},
+      {"nothing found",
+       {{1, kNoResults}, {2, kNoResults}, {3, kNoResults}},
+       {},
+       Kind::not_within,
+       FailureReason::none,
+       {},
+       3},
+      {"verification", {{2, kVerification}}, {}, Kind::failed, FailureReason::blocked, {2}, 2},
+      {"empty first",
+       {{1, "<html></html>"}},
+       {},
+       Kind::failed,
+       FailureReason::unrecognised,
+       {1},
+       2},
+      {"refused", {}, {3, 503}, Kind::failed, FailureReason::network, {3}, 2},
+      {"listed and marked",
+       {{2, FakeMarketplace::taobao_page({"42"}) + kVerification}},
+       {},
+       Kind::found,
+       FailureReason::none,
+       {},
+       -1},
+      {"marked only",
+       {{1, FakeMarketplace::taobao_page({"7"}) + kVerification}},
+       {},
+       Kind::failed,
+       FailureReason::blocked,
+       {1},
+       2},
+      {"blocked outweighs",
+       {{1, kChangedMarkup}, {2, kLoginPage}},
+       {3, 503},
+       Kind::failed,
+       FailureReason::blocked,
+       {2},
+       0},
+  };
+  std::vector<TrackedItem> rows;
+  for (const PagesCase& c : cases) {
+    for (const auto& [page, body] : c.pages) {
+      market.set_taobao_page(gbk(c.keyword), "", (page - 1) * 40, body);
+    }
+    if (c.refused.first > 0) {
+      market.set_status(gbk(c.keyword), (c.refused.first - 1) * 40, c.refused.second);
+    }
+    rows.push_back({"0", gbk(c.keyword), "http://item.taobao.com/item.htm?id=42", "", "", ""});
+  }
+  RankingOptions o = options(3, Marketplace::taobao);
+  o.sort_choice = {};
+  o.scan_rules.taobao_no_results = gbk("没有找到相关的宝贝");
+  const RankingResult result = run_ranking(rows, o, {}, pool);
+
+  for (size_t row = 0; row < cases.size(); ++row) {
+    const PagesCase& c = cases[row];
+    SCOPED_TRACE(c.keyword);
+    const RowOutcome& outcome = result.outcomes[row];
+    EXPECT_EQ(outcome.kind, c.kind);
+    EXPECT_EQ(outcome.failure, c.failure);
+    EXPECT_EQ(outcome.failed_pages, c.failed_pages);
+    if (c.pages_read >= 0) {
+      EXPECT_EQ(outcome.pages_read, c.pages_read);
+    }
+    const Text shown = c.kind == Kind::failed       ? gbk("查询失败")
+                       : c.kind == Kind::not_within ? gbk("不在3页内")
+                                                    : gbk("2页第1个");
+    EXPECT_EQ(result.rows[row][3], shown);
+  }
+}
+
+// Two pages list the item and the later page answers first: the row's position is
+// the one on the lower page, whatever the order of the answers, and that is the
+// position reported last.
+TEST_F(RankingEngine, TheLowestPageListingTheItemWinsWhateverTheOrder) {
+  market.set_paipai_page("twice", "77", 1, FakeMarketplace::paipai_page({kOther, kOther, kCode}));
+  market.set_paipai_page("twice", "77", 2, FakeMarketplace::paipai_page({kCode}));
+  market.set_page_delay("twice", 1, std::chrono::milliseconds(300));
+  struct Positions : RankingObserver {
+    void position_found(int, const RowOutcome& found) override {
+      std::lock_guard lock(mutex);
+      reported.push_back(found.text);
+    }
+    std::mutex mutex;
+    std::vector<Text> reported;
+  } positions;
+  const RankingResult result =
+      run_ranking({paipai_row("0", "twice", kCode)}, options(2), {&positions}, pool);
+  EXPECT_EQ(result.outcomes[0].text, gbk("1页第3个"));
+  EXPECT_EQ(positions.reported, (std::vector<Text>{gbk("2页第1个"), gbk("1页第3个")}));
+}
+
 // A page count below 1 fetches nothing and still ends the row.
 TEST_F(RankingEngine, NoPagesEndTheRowAtOnce) {
   const RankingResult result = run_ranking({paipai_row("0", "k", kCode)}, options(0), {}, pool);

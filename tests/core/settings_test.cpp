@@ -152,6 +152,8 @@ TEST(Settings, EveryUnusableValueIsNamedOnceAndItsDefaultKept) {
        "淘宝友情链接"},
       {"friend link does not compile", section("规则", gbk("拍拍友情链接=(a)(b")), "拍拍友情链接"},
       {"no items per page", section("规则", gbk("淘宝每页=0")), "淘宝每页"},
+      {"too many items per page", section("规则", gbk("拍拍每页=1001")), "拍拍每页"},
+      {"no marker in the list", section("规则", gbk("淘宝拦截标记=| |")), "淘宝拦截标记"},
       {"unknown fetch mode", section("请求", gbk("抓取方式=chrome")), "抓取方式"},
       {"render wait too short", section("请求", gbk("渲染等待毫秒=999")), "渲染等待毫秒"},
       {"render wait too long", section("请求", gbk("渲染等待毫秒=120001")), "渲染等待毫秒"},
@@ -177,6 +179,9 @@ TEST(Settings, EveryUnusableValueIsNamedOnceAndItsDefaultKept) {
     EXPECT_EQ(settings.scan_rules.paipai_item_code.text(), kPaipaiItemCodePattern) << c.what;
     EXPECT_EQ(settings.scan_rules.taobao_listing.text(), kTaobaoListingPattern) << c.what;
     EXPECT_EQ(settings.scan_rules.taobao_items_per_page, 40) << c.what;
+    EXPECT_EQ(settings.scan_rules.paipai_items_per_page, 40) << c.what;
+    EXPECT_EQ(settings.scan_rules.taobao_block_markers, defaults.scan_rules.taobao_block_markers)
+        << c.what;
     EXPECT_EQ(settings.friend_link_rules.paipai_link_pattern,
               defaults.friend_link_rules.paipai_link_pattern)
         << c.what;
@@ -294,6 +299,27 @@ TEST(Settings, RulesAreReadWithLineBreakEscapesInMarkers) {
   EXPECT_EQ(settings.scan_rules.taobao_items_per_page, 44);
   EXPECT_EQ(settings.friend_link_rules.taobao_link_pattern,
             "<a href=\"(http://[^\"]+)\">([^<]*)</a>");
+}
+
+// Markers split at "|" where a character begins (亅 is 81 7C in GBK), blanks around
+// them and empty pieces dropped, each with the escapes of a marker; the no-results markers as
+// written.
+TEST(Settings, BlockAndNoResultsMarkers) {
+  const Settings defaults = default_settings();
+  EXPECT_EQ(defaults.scan_rules.taobao_block_markers,
+            (std::vector<Text>{gbk("<title>淘宝网 - 登录</title>"), gbk("请登录后"), gbk("验证码"),
+                               "nocaptcha", "_____tmd_____", "/punish?"}));
+  EXPECT_EQ(defaults.scan_rules.taobao_no_results, "");
+  const Settings settings = load_from(section(
+      "规则", gbk("拍拍拦截标记=亅登录 ||a\\tb|\r\n淘宝拦截标记=sec.example | 验证码\r\n") +
+                  gbk("拍拍无结果=没有找到\r\n淘宝无结果=抱歉！没有找到\r\n拍拍每页=48\r\n")));
+  EXPECT_TRUE(settings.problems.empty());
+  EXPECT_EQ(settings.scan_rules.paipai_block_markers, (std::vector<Text>{gbk("亅登录"), "a\tb"}));
+  EXPECT_EQ(settings.scan_rules.taobao_block_markers,
+            (std::vector<Text>{"sec.example", gbk("验证码")}));
+  EXPECT_EQ(settings.scan_rules.paipai_no_results, gbk("没有找到"));
+  EXPECT_EQ(settings.scan_rules.taobao_no_results, gbk("抱歉！没有找到"));
+  EXPECT_EQ(settings.scan_rules.paipai_items_per_page, 48);
 }
 
 }  // namespace

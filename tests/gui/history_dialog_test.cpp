@@ -124,7 +124,7 @@ TEST_F(HistoryDialogTest, ContextMenuOpensTheChartOfTheRowsItem) {
   EXPECT_EQ(rank_axis->min(), 1);
 
   EXPECT_EQ(column(dialog->table(), 1),
-            QStringList({"2页第3个", "不在10页内", "查询失败", "1页第7个"}));
+            QStringList({"2页第3个", "不在10页内", "查询失败 (登录页)", "1页第7个"}));
   EXPECT_EQ(column(dialog->table(), 2), QStringList({"—", "↓", "—", "↑"}));
   EXPECT_TRUE(dialog->best_label()->text().contains(QString::fromUtf8("1页第7个")));
 

@@ -239,8 +239,8 @@ TEST_F(RankingRun, TaobaoSortParametersReachTheSearch) {
 }
 
 // Item offsets 0, 40, 80; only listings inside the result block count; a page
-// without the block's end marker lists nothing; an address without an id matches
-// no listing, not even one with an empty id.
+// without the block's end marker lists nothing, so the row cannot say the item is not
+// there; an address without an id matches no listing, not even one with an empty id.
 TEST_F(RankingRun, TaobaoRowsCountTheResultBlockOnly) {
   start({}, {{"0", "t1", taobao_address("777"), "", "", ""},
              {"1", "t2", taobao_address("777"), "", "", ""},
@@ -253,11 +253,17 @@ TEST_F(RankingRun, TaobaoRowsCountTheResultBlockOnly) {
   market.set_taobao_page("t2", "", 0, "dynamic:{\"nid\":\"777\"}");
   market.set_taobao_page("t3", "", 0, FakeMarketplace::taobao_page({"1", ""}));
   run_check("3");
-  EXPECT_EQ(positions(form().超级列表框2), (std::vector<Positions>{{gbk("3页第7个"), "", ""},
-                                                                   {gbk("不在3页内"), "", ""},
-                                                                   {gbk("不在3页内"), "", ""}}));
+  EXPECT_EQ(positions(form().超级列表框2),
+            (std::vector<Positions>{
+                {gbk("3页第7个"), "", ""}, {gbk("查询失败"), "", ""}, {gbk("不在3页内"), "", ""}}));
   EXPECT_EQ(pages_searched("t1"), (std::set<int>{0, 40, 80}));
   EXPECT_EQ(list_file("淘宝排名.txt")[0][3], gbk("3页第7个"));
+  // The run says once, after its end, why the row failed and what to do about it.
+  const std::vector<Message> shown = messages.take();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text.rfind(gbk("1 行查询失败（页面无法识别）："), 0), 0u) << shown[0].text;
+  EXPECT_NE(shown[0].text.find(gbk("[规则]")), Text::npos);
+  EXPECT_EQ(shown[0].title, gbk("提示"));
 }
 
 // Page counts that give no page end the row at once with the box's text; leading

@@ -14,8 +14,10 @@ FakeMarketplace::FakeMarketplace() {
       const Search search{marketplace, request.get_param_value(keyword_key),
                           request.get_param_value(sort_key),
                           std::atoi(request.get_param_value(page_key).c_str())};
-      std::string body = "<html><body></body></html>";
+      std::string body = std::string(marketplace) == "paipai" ? paipai_page({kFillerCode})
+                                                              : taobao_page({kFillerCode});
       int status = 0;
+      std::chrono::milliseconds delay = delay_.load();
       {
         std::lock_guard lock(mutex_);
         searches_.push_back(search);
@@ -30,9 +32,13 @@ FakeMarketplace::FakeMarketplace() {
             status = refused->second;
           }
         }
+        const auto slow = page_delays_.find({search.keyword, search.page});
+        if (slow != page_delays_.end()) {
+          delay = slow->second;
+        }
         most_in_flight_ = std::max(most_in_flight_.load(), ++in_flight_);
       }
-      std::this_thread::sleep_for(delay_.load());
+      std::this_thread::sleep_for(delay);
       {
         std::lock_guard lock(mutex_);
         --in_flight_;
@@ -68,6 +74,12 @@ void FakeMarketplace::set_taobao_page(const std::string& keyword, const std::str
 void FakeMarketplace::set_status(const std::string& keyword, int page, int status) {
   std::lock_guard lock(mutex_);
   statuses_[{keyword, page}] = status;
+}
+
+void FakeMarketplace::set_page_delay(const std::string& keyword, int page,
+                                     std::chrono::milliseconds delay) {
+  std::lock_guard lock(mutex_);
+  page_delays_[{keyword, page}] = delay;
 }
 
 std::vector<std::string> FakeMarketplace::search_address_parts() const {

@@ -2,7 +2,7 @@
 // A fake of both marketplaces' keyword search on 127.0.0.1: it serves GBK result
 // pages from fixtures keyed by keyword, sort and page (Paipai) or item offset
 // (Taobao), and records every search it receives. A search without a fixture gets
-// a page without listings.
+// a result page listing one other item, kFillerCode.
 
 #include <atomic>
 #include <chrono>
@@ -19,6 +19,9 @@ namespace shop::test_support {
 
 class FakeMarketplace {
  public:
+  // The item listed on every page that has no fixture: a Paipai code and a Taobao id.
+  static constexpr char kFillerCode[] = "F1111111111111111111111111111111";
+
   struct Search {
     std::string marketplace;  // "paipai" or "taobao"
     std::string keyword;      // GBK, decoded
@@ -37,6 +40,8 @@ class FakeMarketplace {
                        std::string body);
   // Every answer waits this long first.
   void set_delay(std::chrono::milliseconds delay) { delay_ = delay; }
+  // Answers to this keyword's page (as for the fixtures) wait this long instead.
+  void set_page_delay(const std::string& keyword, int page, std::chrono::milliseconds delay);
   // Answers every search for the keyword with this HTTP status and a short error
   // page (0: serve it again); `page` as for the fixtures, -1 for every page.
   void set_status(const std::string& keyword, int page, int status);
@@ -67,6 +72,7 @@ class FakeMarketplace {
   mutable std::mutex mutex_;
   std::map<Key, std::string> pages_;
   std::map<std::pair<std::string, int>, int> statuses_;
+  std::map<std::pair<std::string, int>, std::chrono::milliseconds> page_delays_;
   std::vector<Search> searches_;
   int in_flight_ = 0;
   std::atomic<int> most_in_flight_{0};

@@ -35,6 +35,7 @@ CheckRecord found_record(std::int64_t day, std::int64_t rank, std::string item_a
   record.page = (rank - 1) / 40 + 1;
   record.place = (rank - 1) % 40 + 1;
   record.rank = rank;
+  record.pages_read = *record.page;
   record.result_text = std::to_string(*record.page) + "页第" + std::to_string(*record.place) + "个";
   return record;
 }
@@ -43,6 +44,7 @@ CheckRecord not_within_record(std::int64_t day, std::string item_address, std::s
   CheckRecord record = base_record(day, std::move(item_address), std::move(keyword));
   record.outcome = CheckOutcome::not_within;
   record.result_text = "不在10页内";
+  record.pages_read = 10;
   return record;
 }
 
@@ -50,6 +52,8 @@ CheckRecord failed_record(std::int64_t day, std::string item_address, std::strin
   CheckRecord record = base_record(day, std::move(item_address), std::move(keyword));
   record.outcome = CheckOutcome::failed;
   record.result_text = "查询失败";
+  record.failure = "blocked";
+  record.pages_read = 3;
   return record;
 }
 
