@@ -14,8 +14,8 @@
 #include <limits>
 #include <mutex>
 
-#include "cli/browser_support.h"
 #include "cli/command_line.h"
+#include "cli/command_page_source.h"
 #include "cli/command_settings.h"
 #include "cli/events_beside_work.h"
 #include "cli/marketplace_argument.h"
@@ -333,15 +333,11 @@ int run_check_command(const QStringList& arguments) {
 
   // The browser engine answers on this thread, so the run goes on another meanwhile.
   std::unique_ptr<PageSource> browser;
-  if (settings.requests.fetch_mode == FetchMode::browser) {
-    if (!start_browser_application(false)) {
-      return command.fail(QStringLiteral("this build has no browser engine for the fetch mode "
-                                         "of the settings file"),
-                          kExitRowFailed);
-    }
-    browser = browser_support().make_page_source(settings, request.marketplace);
-    options.page_source = browser.get();
+  if (const std::optional<int> failed =
+          open_page_source(settings, request.marketplace, command, browser)) {
+    return *failed;
   }
+  options.page_source = browser.get();
   WorkerPool pool;
   ConsoleReports console(rows.size(), options.marketplace);
   HistoryObserver history(

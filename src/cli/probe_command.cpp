@@ -5,8 +5,8 @@
 #include <QString>
 #include <limits>
 
-#include "cli/browser_support.h"
 #include "cli/command_line.h"
+#include "cli/command_page_source.h"
 #include "cli/command_settings.h"
 #include "cli/events_beside_work.h"
 #include "cli/marketplace_argument.h"
@@ -131,15 +131,11 @@ int run_probe_command(const QStringList& arguments) {
 
   // The browser engine answers on this thread, so the fetch goes on another meanwhile.
   std::unique_ptr<PageSource> browser;
-  if (settings.requests.fetch_mode == FetchMode::browser) {
-    if (!start_browser_application(false)) {
-      return command.fail(QStringLiteral("this build has no browser engine for the fetch mode "
-                                         "of the settings file"),
-                          kExitRowFailed);
-    }
-    browser = browser_support().make_page_source(settings, *marketplace);
-    options.page_source = browser.get();
+  if (const std::optional<int> failed =
+          open_page_source(settings, *marketplace, command, browser)) {
+    return *failed;
   }
+  options.page_source = browser.get();
   const auto fetch = [&] { return page_source_of(options).fetch(request); };
   const FetchedPage answer = browser ? run_beside_events(fetch) : fetch();
   browser.reset();
