@@ -3,6 +3,8 @@
 #include <QCloseEvent>
 #include <QIcon>
 
+#include "alerts/alert_observer.h"
+#include "alerts/history_past_checks.h"
 #include "app/help_page.h"
 #include "app/process_exit.h"
 #include "browser/browser_page_source.h"
@@ -154,7 +156,8 @@ void MainWindow::show_last_check(Marketplace marketplace) {
           last_check_text(history_file(), paipai ? kPaipaiName : kTaobaoName, std::time(nullptr))));
 }
 
-// A ranking run whose every finished row is also kept in the rank history.
+// A ranking run whose every finished row is also kept in the rank history, and whose
+// rank moves go out as one digest once the list is saved.
 void MainWindow::run_ranking_check_with_history() {
   const std::optional<TrackingList> list =
       tracking_list_of_page(form_, form_.选择夹1->currentIndex());
@@ -181,6 +184,9 @@ void MainWindow::run_ranking_check_with_history() {
       },
       [](const Text& problem) { show_message(problem, kHistoryTitle, 64); },
       ranking_.configured.scan_rules);
+  HistoryPastChecks past_checks(history_file());
+  AlertObserver alerts(marketplace, state_.settings.alerts, ranking_.configured.scan_rules,
+                       past_checks);
   // The browser lives on this thread; the run fetches from the engine's thread.
   std::unique_ptr<BrowserPageSource> browser;
   if (state_.settings.requests.fetch_mode == FetchMode::browser) {
@@ -188,12 +194,16 @@ void MainWindow::run_ranking_check_with_history() {
     ranking_.configured.page_source = browser.get();
   }
   ranking_.observers.push_back(&history);
+  ranking_.observers.push_back(&alerts);
   run_ranking_check(ranking_);
-  ranking_.observers.pop_back();
+  ranking_.observers.resize(ranking_.observers.size() - 2);
   ranking_.configured.page_source = nullptr;
   list_watch_.acknowledge_own_writes();
   show_last_check(marketplace);
   reload_history_dialogs();
+  alert_delivery_.send(alerts.digest(), state_.settings.alerts, [](const Text& failures) {
+    post_to_ui_thread([failures] { show_message(failures, kAlertTitle, 64); });
+  });
 }
 
 void MainWindow::on_created() {

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include "alerts/background_delivery.h"
 #include "app/app_state.h"
 #include "app/directory_sharing.h"
 #include "lists/list_file_watch.h"
@@ -44,6 +45,8 @@ class MainWindow : public QWidget {
   RankingRunContext ranking_;
   DirectorySharing sharing_;
   ListFileWatch list_watch_;
+  // Last, so that a digest being sent is done before the rest goes.
+  BackgroundDelivery alert_delivery_;
 };
 
 }  // namespace shop

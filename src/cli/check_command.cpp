@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QStringDecoder>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include <limits>
 #include <mutex>
 
+#include "cli/check_alerts.h"
 #include "cli/command_line.h"
 #include "cli/command_page_source.h"
 #include "cli/command_settings.h"
@@ -38,12 +38,6 @@
 
 namespace shop {
 namespace {
-
-QString from_gbk_text(const Text& text) {
-  QStringDecoder decoder("GBK");
-  return decoder.isValid() ? decoder.decode(QByteArray::fromStdString(text))
-                           : QString::fromLatin1(text.c_str());
-}
 
 // A page count given on the command line: decimal digits only, 1 up to the largest
 // count a row can have.
@@ -222,8 +216,7 @@ std::optional<int> take_directory(WorkingDirectoryLock& lock, const CheckRequest
 int run_check_command(const QStringList& arguments) {
   CommandParser command(
       QStringLiteral("check"),
-      QStringLiteral(
-          "paipai|taobao [--pages N] [--sort NAME] [--wait MINUTES] [--dir DIR | --user-data]"),
+      QStringLiteral("paipai|taobao [--pages N] [--sort NAME] [--wait MINUTES]"),
       QStringLiteral(
           "Checks the ranking of every row of the marketplace's tracking list, as the window's "
           "start button does, and rewrites the list file.\n"
@@ -249,7 +242,8 @@ int run_check_command(const QStringList& arguments) {
           .arg(kDefaultWaitMinutes),
       QStringLiteral("MINUTES"));
   parser.addOptions({pages_option, sort, wait_option});
-  parser.addPositionalArgument(QStringLiteral("marketplace"), QStringLiteral("paipai or taobao"));
+  parser.addPositionalArgument(QStringLiteral("marketplace"),
+                               QStringLiteral("The marketplace: paipai or taobao."));
   if (const std::optional<int> done = command.parse(arguments)) {
     return *done;
   }
@@ -332,10 +326,10 @@ int run_check_command(const QStringList& arguments) {
   }
 
   // The browser engine answers on this thread, so the run goes on another meanwhile.
-  std::unique_ptr<PageSource> browser;
-  if (const std::optional<int> failed =
-          open_page_source(settings, request.marketplace, command, browser)) {
-    return *failed;
+  std::unique_ptr<PageSource> browser =
+      command_page_source(settings, request.marketplace, command, exit_code);
+  if (exit_code != kExitSuccess) {
+    return exit_code;
   }
   options.page_source = browser.get();
   WorkerPool pool;
@@ -343,13 +337,18 @@ int run_check_command(const QStringList& arguments) {
   HistoryObserver history(
       history_file(), options.marketplace, options.sort_choice,
       [](const Text& problem) { print_error_line(from_gbk_text(problem)); }, options.scan_rules);
+  CheckAlerts alerts(options.marketplace, settings);
   const auto run = [&] {
-    return run_ranking(std::move(rows), options, {&console, &history}, pool);
+    return run_ranking(std::move(rows), options, {&console, &history, alerts.observer()}, pool);
   };
   const RankingResult result = browser ? run_beside_events(run) : run();
   browser.reset();
-  if (!result.outcomes.empty() &&
-      !replace_file_contents(list_file, format_list_text(result.rows))) {
+  const bool list_written =
+      result.outcomes.empty() || replace_file_contents(list_file, format_list_text(result.rows));
+  if (!result.stopped) {
+    alerts.send();
+  }
+  if (!list_written) {
     return command.fail(QStringLiteral("cannot write the list file %1; its former content is kept")
                             .arg(QFile::decodeName(list_file.native().c_str())),
                         kExitRowFailed);

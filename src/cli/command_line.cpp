@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QStringDecoder>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -94,11 +95,11 @@ QString global_help() {
           "sellers.\n"
           "Without a command, opens the window.\n\n"
           "Options:\n"
-          "  --dir DIR     work in DIR (created when missing) instead of the current directory\n"
-          "  --user-data   work in the user's data folder, %1 (created when\n"
-          "                missing), as the desktop menu entry does\n"
-          "  --version     print the version and exit\n"
-          "  -h, --help    print this help and exit\n\n"
+          "  --dir DIR     Work in DIR (created when missing) instead of the current directory.\n"
+          "  --user-data   Work in the user's data folder, %1 (created when\n"
+          "                missing), as the desktop menu entry does.\n"
+          "  --version     Print the version and exit.\n"
+          "  -h, --help    Print this help and exit.\n\n"
           "Commands:\n")
           .arg(user_data_directory());
   for (const Command& command : kCommands) {
@@ -123,6 +124,12 @@ void print_line(const QString& line) {
 
 void print_error_line(const QString& line) {
   write_line(stderr, line);
+}
+
+QString from_gbk_text(const Text& text) {
+  QStringDecoder decoder("GBK");
+  return decoder.isValid() ? decoder.decode(QByteArray::fromStdString(text))
+                           : QString::fromLatin1(text.c_str());
 }
 
 QString version_line() {
@@ -224,7 +231,8 @@ std::optional<int> CommandParser::parse(const QStringList& arguments) {
     QString text = parser_.helpText();
     // Qt's usage line names the executable's path; ours names the command.
     text.replace(0, text.indexOf(QLatin1Char('\n')),
-                 QStringLiteral("Usage: shopkeeper %1 %2").arg(name_, synopsis_));
+                 QStringLiteral("Usage: shopkeeper %1 %2[--dir DIR | --user-data]")
+                     .arg(name_, synopsis_.isEmpty() ? QString() : synopsis_ + QLatin1Char(' ')));
     std::fputs(text.toLocal8Bit().constData(), stdout);
     return kExitSuccess;
   }

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "web/text.h"
+
 namespace shop {
 
 // Exit codes of the command line.
@@ -57,5 +59,8 @@ class CommandParser {
 // Writes a line to stdout or stderr in the locale's encoding.
 void print_line(const QString& line);
 void print_error_line(const QString& line);
+
+// A text of the lists, the settings or the system's own, for printing.
+QString from_gbk_text(const Text& text);
 
 }  // namespace shop

@@ -4,19 +4,18 @@
 
 namespace shop {
 
-std::optional<int> open_page_source(const Settings& settings, Marketplace marketplace,
-                                    const CommandParser& command,
-                                    std::unique_ptr<PageSource>& source) {
+std::unique_ptr<PageSource> command_page_source(const Settings& settings, Marketplace marketplace,
+                                                const CommandParser& command, int& exit_code) {
   if (settings.requests.fetch_mode != FetchMode::browser) {
-    return std::nullopt;
+    return nullptr;
   }
   if (!start_browser_application(false)) {
-    return command.fail(
-        QStringLiteral("this build has no browser engine for the fetch mode of the settings file"),
-        kExitRowFailed);
+    exit_code = command.fail(QStringLiteral("this build has no browser engine for the fetch mode "
+                                            "of the settings file"),
+                             kExitRowFailed);
+    return nullptr;
   }
-  source = browser_support().make_page_source(settings, marketplace);
-  return std::nullopt;
+  return browser_support().make_page_source(settings, marketplace);
 }
 
 }  // namespace shop

@@ -1,8 +1,8 @@
 #pragma once
-// Where a command's result pages come from: the settings' fetch mode.
+// Where a command's result pages come from: the browser engine when the settings ask
+// for the browser fetch mode, else the plain HTTP fetch.
 
 #include <memory>
-#include <optional>
 
 #include "cli/command_line.h"
 #include "config/settings.h"
@@ -11,13 +11,11 @@
 
 namespace shop {
 
-// In the browser mode, puts the browser's application object in place and the
-// browser's page source into `source`, whose fetches must then come from another
-// thread while this one handles events (run_beside_events); in the plain mode leaves
-// `source` null. Returns the exit code, the reason printed, when the browser mode is
-// asked for and this build has no browser engine.
-std::optional<int> open_page_source(const Settings& settings, Marketplace marketplace,
-                                    const CommandParser& command,
-                                    std::unique_ptr<PageSource>& source);
+// The browser's page source in the browser fetch mode, null for the plain fetch. In
+// the browser mode of a build without a browser engine `command` says so: then
+// `exit_code` is set and null is returned. The browser answers on this thread only
+// while its events are handled (run_beside_events).
+std::unique_ptr<PageSource> command_page_source(const Settings& settings, Marketplace marketplace,
+                                                const CommandParser& command, int& exit_code);
 
 }  // namespace shop

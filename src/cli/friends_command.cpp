@@ -49,7 +49,7 @@ class FriendResults : public FriendLinkObserver {
 
 int run_friends_command(const QStringList& arguments) {
   CommandParser command(
-      QStringLiteral("friends"), QStringLiteral("SHOP_ADDRESS [--dir DIR | --user-data]"),
+      QStringLiteral("friends"), QStringLiteral("SHOP_ADDRESS"),
       QStringLiteral(
           "Checks the friend links of a shop, as the window's friend-link button does: lists "
           "the friend shops on the shop's page and tells whether each friend's page links back "

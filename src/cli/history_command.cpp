@@ -108,7 +108,7 @@ int run_history_cli_command(const QStringList& arguments) {
   CommandParser command(
       QStringLiteral("history"),
       QStringLiteral("paipai|taobao [--keyword K] [--item ADDRESS] | export FILE.csv | "
-                     "import FILE.csv [--dir DIR]"),
+                     "import FILE.csv"),
       QStringLiteral("Prints the rank history of the marketplace's checks as a table (optionally "
                      "of one keyword and one item address), or writes all of it to a CSV file, "
                      "or merges a CSV file into it.\n"
@@ -116,14 +116,16 @@ int run_history_cli_command(const QStringList& arguments) {
                      "usage."));
   QCommandLineParser& parser = command.parser();
   const QCommandLineOption keyword_option(QStringLiteral("keyword"),
-                                          QStringLiteral("Only the checks of this keyword."),
+                                          QStringLiteral("Show only the checks of this keyword."),
                                           QStringLiteral("K"));
   const QCommandLineOption item_option(QStringLiteral("item"),
-                                       QStringLiteral("Only the checks of this item address."),
+                                       QStringLiteral("Show only the checks of this item address."),
                                        QStringLiteral("ADDRESS"));
   parser.addOptions({keyword_option, item_option});
   parser.addPositionalArgument(
-      QStringLiteral("what"), QStringLiteral("paipai, taobao, export FILE.csv or import FILE.csv"));
+      QStringLiteral("what"),
+      QStringLiteral(
+          "What to do: paipai or taobao shows the history, export FILE.csv or import FILE.csv."));
   if (const std::optional<int> done = command.parse(arguments)) {
     return *done;
   }

@@ -14,7 +14,7 @@ namespace shop {
 
 int run_login_command(const QStringList& arguments) {
   CommandParser command(
-      QStringLiteral("login"), QStringLiteral("paipai|taobao [--dir DIR | --user-data]"),
+      QStringLiteral("login"), QStringLiteral("paipai|taobao"),
       QStringLiteral(
           "Opens a browser window on the marketplace's login page (the settings file's "
           "[站点] 淘宝登录页 or 拍拍登录页). Log in there and close the window: checks with "
@@ -23,7 +23,7 @@ int run_login_command(const QStringList& arguments) {
           "Exit status: 0 the window was closed, 1 there is no display, 2 bad usage, 3 the "
           "working directory is in use."));
   command.parser().addPositionalArgument(QStringLiteral("marketplace"),
-                                         QStringLiteral("paipai or taobao"));
+                                         QStringLiteral("The marketplace: paipai or taobao."));
   if (const std::optional<int> done = command.parse(arguments)) {
     return *done;
   }

@@ -72,8 +72,7 @@ void print_reading(const PageRequest& request, const FetchedPage& answer,
 
 int run_probe_command(const QStringList& arguments) {
   CommandParser command(
-      QStringLiteral("probe"),
-      QStringLiteral("paipai|taobao KEYWORD [--page P] [--sort NAME] [--dir DIR | --user-data]"),
+      QStringLiteral("probe"), QStringLiteral("paipai|taobao KEYWORD [--page P] [--sort NAME]"),
       QStringLiteral(
           "Fetches one result page of a keyword search exactly as a check would (the settings' "
           "cookie, headers, proxy and fetch mode) and prints the address, the HTTP status, the "
@@ -84,11 +83,12 @@ int run_probe_command(const QStringList& arguments) {
           "usage."));
   QCommandLineParser& parser = command.parser();
   const QCommandLineOption page_option(QStringLiteral("page"),
-                                       QStringLiteral("The result page to fetch (1 and up)."),
+                                       QStringLiteral("Fetch result page P (1 and up; default 1)."),
                                        QStringLiteral("P"), QStringLiteral("1"));
   const QCommandLineOption sort = sort_option();
   parser.addOptions({page_option, sort});
-  parser.addPositionalArgument(QStringLiteral("marketplace"), QStringLiteral("paipai or taobao"));
+  parser.addPositionalArgument(QStringLiteral("marketplace"),
+                               QStringLiteral("The marketplace: paipai or taobao."));
   parser.addPositionalArgument(QStringLiteral("keyword"),
                                QStringLiteral("The keyword to search for."));
   if (const std::optional<int> done = command.parse(arguments)) {
@@ -130,10 +130,10 @@ int run_probe_command(const QStringList& arguments) {
       result_page_request(options, utf8_to_gbk(positional[1].toStdString()), sort_choice, *page);
 
   // The browser engine answers on this thread, so the fetch goes on another meanwhile.
-  std::unique_ptr<PageSource> browser;
-  if (const std::optional<int> failed =
-          open_page_source(settings, *marketplace, command, browser)) {
-    return *failed;
+  std::unique_ptr<PageSource> browser =
+      command_page_source(settings, *marketplace, command, exit_code);
+  if (exit_code != kExitSuccess) {
+    return exit_code;
   }
   options.page_source = browser.get();
   const auto fetch = [&] { return page_source_of(options).fetch(request); };

@@ -5,7 +5,7 @@ namespace shop {
 QCommandLineOption sort_option() {
   return QCommandLineOption(
       QStringLiteral("sort"),
-      QStringLiteral("Sort order: default, popularity, sales, price, credit, or total (Taobao "
+      QStringLiteral("Sort by NAME: default, popularity, sales, price, credit, or total (Taobao "
                      "only)."),
       QStringLiteral("NAME"));
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "config/private_profile.h"
+#include "config/setting_values.h"
 #include "web/address_host.h"
 #include "web/domain_cookies.h"
 #include "web/system_texts.h"
@@ -41,72 +42,6 @@ constexpr int kMostItemsPerPage = 1000;
 constexpr int kHighestPort = 65535;
 constexpr int kShortestRenderWaitMs = 1'000;
 constexpr int kLongestRenderWaitMs = 120'000;
-
-Text decimal(long value) {
-  return std::to_string(value);
-}
-
-// The keys of one section: a key that is absent or empty keeps its default without
-// a word; a value that cannot be used is reported by its key.
-class SectionReader {
- public:
-  SectionReader(const std::filesystem::path& file, const char* section, std::vector<Text>& problems)
-      : file_(file), section_(section), problems_(problems) {}
-
-  // The value as written, or empty when absent, empty, or cut at the length limit
-  // of a value (reported).
-  Text value(const char* key) {
-    Text value = read_profile_string(file_, section_, key, "");
-    if (value.size() >= kProfileValueLimit) {
-      report(key, kValueTooLongFrom + decimal(kProfileValueLimit - 1) + kValueTooLongEnd);
-      return {};
-    }
-    return value;
-  }
-
-  void report(const char* key, const Text& reason) {
-    problems_.push_back("[" + section_ + "] " + key + kProblemKeySeparator + reason);
-  }
-
- private:
-  const std::filesystem::path& file_;
-  Text section_;
-  std::vector<Text>& problems_;
-};
-
-// Decimal digits only, no sign, no more than nine of them.
-std::optional<long> whole_number(const Text& text) {
-  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != Text::npos) {
-    return std::nullopt;
-  }
-  return std::stol(text);
-}
-
-template <typename Number>
-void read_number(SectionReader& reader, const char* key, long lowest, long highest, Number& field) {
-  const Text text = reader.value(key);
-  if (text.empty()) {
-    return;
-  }
-  const std::optional<long> number = whole_number(text);
-  if (!number || *number < lowest || *number > highest) {
-    reader.report(key, kRangeFrom + decimal(lowest) + kRangeTo + decimal(highest) + kRangeEnd);
-    return;
-  }
-  field = static_cast<Number>(*number);
-}
-
-// A value that goes into a request header: one line of text.
-void read_header_value(SectionReader& reader, const char* key, Text& field) {
-  const Text text = reader.value(key);
-  if (text.find_first_of(std::string_view("\r\n\0", 3)) != Text::npos) {
-    reader.report(key, kLineBreakInValue);
-    return;
-  }
-  if (!text.empty()) {
-    field = text;
-  }
-}
 
 bool is_port(const Text& text, int& port) {
   const std::optional<long> number = whole_number(text);
@@ -385,6 +320,7 @@ Settings load_settings(const std::filesystem::path& file) {
   }
   read_requests(file, settings.requests, settings.problems);
   read_rules(file, settings);
+  settings.alerts = read_alert_settings(file, settings.problems);
   return settings;
 }
 

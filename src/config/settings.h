@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "config/alert_settings.h"
 #include "config/working_files.h"
 #include "friendlinks/friend_links.h"
 #include "ranking/search_scan.h"
@@ -65,6 +66,7 @@ struct Settings {
   RequestSettings requests;           // [请求]
   ScanRules scan_rules;               // [规则] of the ranking scans
   FriendLinkRules friend_link_rules;  // [规则] of the friend-link check
+  AlertSettings alerts;               // [提醒]
 
   // One line per value that could not be used, naming its section and key and what
   // is wrong; a value itself is never repeated (a cookie or a password would be).

@@ -51,10 +51,12 @@ FileProblem problem_of_metadata(const struct stat& info, std::uintmax_t size_lim
   return FileProblem::none;
 }
 
-// Reads to the end of the file; too_large as soon as it holds more than the cap (a
-// file may grow while it is read).
-FileProblem read_to_end(int fd, std::uintmax_t size_limit, std::string& bytes) {
+// Reads to the end of the file, a chunk at a time; too_large as soon as more than the
+// cap came (a file may grow while it is read).
+FileProblem read_chunks(int fd, std::uintmax_t size_limit,
+                        const std::function<bool(std::string_view)>& take) {
   char chunk[1 << 16];
+  std::uintmax_t total = 0;
   for (;;) {
     const ssize_t count = ::read(fd, chunk, sizeof chunk);
     if (count < 0) {
@@ -66,10 +68,13 @@ FileProblem read_to_end(int fd, std::uintmax_t size_limit, std::string& bytes) {
     if (count == 0) {
       return FileProblem::none;
     }
-    if (bytes.size() + static_cast<size_t>(count) > size_limit) {
+    total += static_cast<std::uintmax_t>(count);
+    if (total > size_limit) {
       return FileProblem::too_large;
     }
-    bytes.append(chunk, static_cast<size_t>(count));
+    if (!take(std::string_view(chunk, static_cast<size_t>(count)))) {
+      return FileProblem::none;
+    }
   }
 }
 
@@ -210,26 +215,35 @@ FileProblem regular_file_problem(const std::filesystem::path& path, std::uintmax
   return problem;
 }
 
-FileBytes read_regular_file(const std::filesystem::path& path, std::uintmax_t size_limit) {
-  FileBytes result;
+FileProblem read_regular_file_chunks(const std::filesystem::path& path, std::uintmax_t size_limit,
+                                     const std::function<bool(std::string_view chunk)>& take) {
   // Checked before opening: opening a FIFO waits for a writer, and opening a device
   // can act on it.
-  result.problem = regular_file_problem(path, size_limit);
-  if (result.problem != FileProblem::none) {
-    return result;
+  const FileProblem problem = regular_file_problem(path, size_limit);
+  if (problem != FileProblem::none) {
+    return problem;
   }
   const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   struct stat info {};
   if (!fd.valid() || ::fstat(fd.get(), &info) != 0) {
-    result.problem = problem_of_errno(errno);
-    return result;
+    return problem_of_errno(errno);
   }
-  result.problem = problem_of_metadata(info, size_limit);  // swapped since the check
+  const FileProblem swapped = problem_of_metadata(info, size_limit);  // since the check
+  return swapped != FileProblem::none ? swapped : read_chunks(fd.get(), size_limit, take);
+}
+
+FileBytes read_regular_file(const std::filesystem::path& path, std::uintmax_t size_limit) {
+  FileBytes result;
   try {
-    if (result.problem == FileProblem::none) {
-      result.bytes.reserve(static_cast<size_t>(info.st_size));
-      result.problem = read_to_end(fd.get(), size_limit, result.bytes);
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(path, error);  // metadata only: opens nothing
+    if (!error && size <= size_limit) {
+      result.bytes.reserve(static_cast<size_t>(size));
     }
+    result.problem = read_regular_file_chunks(path, size_limit, [&](std::string_view chunk) {
+      result.bytes.append(chunk);
+      return true;
+    });
   } catch (const std::bad_alloc&) {
     result.problem = FileProblem::unreadable;
   }

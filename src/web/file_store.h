@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,11 @@ inline constexpr std::uintmax_t kDefaultReadLimit = 64 * kMebibyte;
 // or a device is refused before it is opened.
 FileBytes read_regular_file(const std::filesystem::path& path,
                             std::uintmax_t size_limit = kDefaultReadLimit);
+// The same checks, but the bytes are handed to `take` a chunk at a time as they are
+// read, so that a large file is never held whole; `take` returns false to stop
+// (the result is then none). too_large as soon as more than `size_limit` bytes came.
+FileProblem read_regular_file_chunks(const std::filesystem::path& path, std::uintmax_t size_limit,
+                                     const std::function<bool(std::string_view chunk)>& take);
 // The bytes of read_regular_file, empty whatever the problem.
 std::string read_file_bytes(const std::filesystem::path& path,
                             std::uintmax_t size_limit = kDefaultReadLimit);

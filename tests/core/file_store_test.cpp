@@ -101,6 +101,44 @@ TEST(FileStore, FileThatGrowsBeyondTheCapWhileReadIsTooLarge) {
   EXPECT_EQ(read_regular_file(path, kCap).bytes.size(), kCap);
 }
 
+// A large file comes in pieces that make up the whole file, and the reader may stop
+// after any piece; a FIFO is refused before it is opened, so nothing waits.
+TEST(FileStore, ChunkedReadGivesTheFileInPiecesAndStopsWhenAsked) {
+  testing::TempDir dir;
+  const fs::path path = dir.file("a");
+  std::string content;
+  for (int i = 0; content.size() < 300'000; ++i) {
+    content += std::to_string(i) + ',';
+  }
+  testing::write_file(path, content);
+  std::string joined;
+  int pieces = 0;
+  EXPECT_EQ(read_regular_file_chunks(path, content.size(),
+                                     [&](std::string_view chunk) {
+                                       joined += chunk;
+                                       return ++pieces > 0;
+                                     }),
+            FileProblem::none);
+  EXPECT_EQ(joined, content);
+  EXPECT_GT(pieces, 1);
+
+  pieces = 0;
+  EXPECT_EQ(read_regular_file_chunks(path, content.size(),
+                                     [&](std::string_view) {
+                                       ++pieces;
+                                       return false;
+                                     }),
+            FileProblem::none);
+  EXPECT_EQ(pieces, 1);
+  EXPECT_EQ(
+      read_regular_file_chunks(path, content.size() - 1, [](std::string_view) { return true; }),
+      FileProblem::too_large);
+
+  ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+  EXPECT_EQ(read_regular_file_chunks(dir.file("fifo"), kCap, [](std::string_view) { return true; }),
+            FileProblem::not_regular);
+}
+
 // What a killed save left (a partly written temporary file) is taken over by the next
 // save of the same file, and a symlink's save works beside the file it leads to.
 TEST(FileStore, NextSaveTakesOverWhatAKilledSaveLeft) {

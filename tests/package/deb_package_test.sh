@@ -179,7 +179,8 @@ groff_warnings=$(groff -man -Tutf8 -ww -z -K utf8 "$manual" 2>&1)
 # Every option the program offers is explained in the manual page.
 sed 's/\\-/-/g' "$manual" >"$work/manual.txt"
 for option in $( (run_program --help; run_program check --help; run_program history --help;
-                 run_program friends --help; run_program probe --help) 2>/dev/null |
+                 run_program friends --help; run_program probe --help;
+                 run_program alert-test --help) 2>/dev/null |
                 grep -oE -- '--[a-z][a-z-]+' | sort -u); do
   grep -qF -- "$option" "$work/manual.txt" || fail "manual page does not explain $option"
 done

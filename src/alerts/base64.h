@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace shop {
+
+// Standard Base64 (RFC 4648, with padding) on one line.
+std::string base64(std::string_view bytes);
+
+}  // namespace shop

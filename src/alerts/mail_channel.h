@@ -1,0 +1,25 @@
+#pragma once
+// The digest by mail, through the seller's SMTP server with libcurl.
+
+#include <chrono>
+
+#include "alerts/alert_channel.h"
+#include "config/alert_settings.h"
+
+namespace shop {
+
+class MailChannel : public AlertChannel {
+ public:
+  MailChannel(MailSettings mail, std::chrono::milliseconds time_limit);
+
+  Text name() const override;
+  // smtps:// speaks TLS from the start; smtp:// upgrades with STARTTLS, and refuses
+  // to log in without it: a password never crosses the network in the clear.
+  Delivery send(const Digest& digest) noexcept override;
+
+ private:
+  MailSettings mail_;
+  std::chrono::milliseconds time_limit_;
+};
+
+}  // namespace shop

@@ -1,0 +1,26 @@
+#pragma once
+// The alerts of a check run from the command line: an observer of the run, and
+// after the list is written the digest sent, with the channels that failed named on
+// one line of standard error. The exit status never depends on them.
+
+#include "alerts/alert_observer.h"
+#include "alerts/history_past_checks.h"
+#include "config/settings.h"
+
+namespace shop {
+
+class CheckAlerts {
+ public:
+  CheckAlerts(Marketplace marketplace, const Settings& settings);
+
+  RankingObserver* observer() { return &observer_; }
+  // Sends the digest to every configured channel; nothing when it is empty.
+  void send() const;
+
+ private:
+  HistoryPastChecks past_checks_;
+  AlertObserver observer_;
+  AlertSettings settings_;
+};
+
+}  // namespace shop

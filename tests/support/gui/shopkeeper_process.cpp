@@ -1,0 +1,30 @@
+#include "support/gui/shopkeeper_process.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+
+namespace shop::testing {
+
+ShopkeeperRun run_shopkeeper(const QStringList& arguments, const std::filesystem::path& directory,
+                             const QProcessEnvironment& environment) {
+  QProcess process;
+  process.setProcessEnvironment(environment);
+  process.setWorkingDirectory(QString::fromStdString(directory.native()));
+  process.start(QStringLiteral(SHOP_EXECUTABLE), arguments);
+  EXPECT_TRUE(process.waitForStarted());
+  EXPECT_TRUE(process.waitForFinished(120000));
+  return {process.exitCode(), process.exitStatus() == QProcess::CrashExit,
+          QString::fromUtf8(process.readAllStandardOutput()),
+          QString::fromUtf8(process.readAllStandardError())};
+}
+
+QProcessEnvironment environment_without_session_bus(const std::filesystem::path& runtime_dir) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"),
+                     QString::fromStdString(runtime_dir.native()));
+  return environment;
+}
+
+}  // namespace shop::testing
