@@ -4,6 +4,7 @@
 
 #include "ranking/page_classification.h"
 #include "ranking/row_check.h"
+#include "ranking/run_page_store.h"
 #include "ranking/search_scan.h"
 #include "web/system_texts.h"
 
@@ -22,8 +23,9 @@ struct RowScan {
 
 class RowRunner {
  public:
-  RowRunner(const RankingOptions& options, const Observers& observers, WorkerPool& pool)
-      : options_(options), observers_(observers), pool_(pool) {}
+  RowRunner(const RankingOptions& options, const Observers& observers, WorkerPool& pool,
+            RunPageStore& pages)
+      : options_(options), observers_(observers), pool_(pool), pages_(pages) {}
 
   // The row's outcome, or nothing when a stop abandoned the row (it then holds its
   // values from before the run again).
@@ -43,6 +45,7 @@ class RowRunner {
   const RankingOptions& options_;
   const Observers& observers_;
   WorkerPool& pool_;
+  RunPageStore& pages_;
   RowScan scan_;
   WorkerPool::Task page_task_ = [this](std::int32_t page, std::int32_t) { scan_page(page); };
 };
@@ -51,14 +54,28 @@ Text RowRunner::page_count_text() const {
   return options_.page_count_source ? options_.page_count_source() : options_.page_count_text;
 }
 
-// Fetches the page with the sort choice of this moment and reads it for the item.
+// Whether a later row may read the page instead of fetching it again: a listing or a
+// no-results page, whatever item is sought. A page that was not fetched, a login or
+// verification page, or one the rules do not understand is fetched again by the next
+// row that needs it.
+bool worth_keeping(PageKind kind) {
+  return kind == PageKind::listing || kind == PageKind::no_results;
+}
+
+// Reads the page, with the sort choice of this moment, for the item: from the run's
+// page store when an earlier row of the keyword fetched it, else fetched now.
 PageReading RowRunner::read_result_page(std::int32_t page) const {
   try {
     const PageRequest request =
         result_page_request(options_, scan_.check.keyword,
                             options_.sort_choice ? options_.sort_choice() : Text(), page);
-    return read_page(options_.marketplace, page_source_of(options_).fetch(request),
-                     options_.scan_rules, scan_.check.item_key);
+    const StoredPage answer = pages_.read(
+        scan_.check.keyword, request.address,
+        [&] { return page_source_of(options_).fetch(request); },
+        [this](const FetchedPage& fetched) {
+          return worth_keeping(classify_page(options_.marketplace, fetched, options_.scan_rules));
+        });
+    return read_page(options_.marketplace, *answer, options_.scan_rules, scan_.check.item_key);
   } catch (...) {
     return {};  // a page that could not be fetched
   }
@@ -114,6 +131,7 @@ std::optional<RowOutcome> RowRunner::check(TrackedItem& item, int row) {
     pool_.stop();  // a stop that came while the row was starting
   }
   pool_.wait_idle_for(std::chrono::milliseconds::max());
+  pages_.finish_row(scan_.check.keyword);
 
   RowOutcome outcome = scan_.pages.outcome();
   if (outcome.kind == RowOutcome::Kind::not_within) {
@@ -146,7 +164,11 @@ bool RankingResult::any_failed() const {
 RankingResult run_ranking(std::vector<TrackedItem> rows, const RankingOptions& options,
                           const std::vector<RankingObserver*>& observers, WorkerPool& pool) {
   RankingResult result;
-  RowRunner runner(options, observers, pool);
+  RunPageStore pages;
+  for (const TrackedItem& row : rows) {
+    pages.expect_row(row[1]);
+  }
+  RowRunner runner(options, observers, pool, pages);
   RankingStop* const stop = options.stop;
   if (stop != nullptr) {
     stop->begin_run(rows, pool);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <set>
 
@@ -88,6 +89,14 @@ class RankingEngine : public ::testing::Test {
     o.sort_choice = [] { return Text("77"); };
     o.request_template.poll_count = 1;  // an empty answer fails at once
     return o;
+  }
+
+  // Pages 1 to `count` of the keyword list another item; fixtures set afterwards
+  // replace single pages.
+  void serve_results(const std::string& keyword, const std::string& sort, int count) {
+    for (int page = 1; page <= count; ++page) {
+      market.set_paipai_page(keyword, sort, page, FakeMarketplace::paipai_page({kOther}));
+    }
   }
 };
 
@@ -177,6 +186,7 @@ TEST_F(RankingEngine, TenPagesInFlightAndAnEarlyStop) {
 // Without an item key the row is still scanned through all its pages and ends as not
 // within them (or failed); the observers hear of the missing key first.
 TEST_F(RankingEngine, ARowWhoseItemKeyCannotBeTaken) {
+  serve_results("k", "77", 2);
   market.set_paipai_page("k", "77", 1, FakeMarketplace::paipai_page({kCode}));
   const std::vector<TrackedItem> rows = {
       {"0", "k", "http://a/" + kCode + "/" + kCode, "", "", ""},
@@ -188,7 +198,7 @@ TEST_F(RankingEngine, ARowWhoseItemKeyCannotBeTaken) {
   for (const RowOutcome& outcome : result.outcomes) {
     EXPECT_EQ(outcome.text, gbk("不在2页内"));
   }
-  EXPECT_EQ(market.searches_for("k").size(), 4u);
+  EXPECT_EQ(market.searches_for("k").size(), 2u) << "the second row reads the first's pages";
 
   RankingOptions taobao = options(1, Marketplace::taobao);
   taobao.sort_choice = {};
@@ -372,6 +382,103 @@ TEST_F(RankingEngine, AnUnreachableMarketplaceFailsEveryRow) {
     EXPECT_EQ(row[3], gbk("查询失败"));
   }
   EXPECT_EQ(result.rows[1][4], "2") << "the real position moves along once, as with any result";
+}
+
+// Rows of one keyword (an item and the competitors watched under it) read each result
+// page once, with a row of another keyword between them; every row ends as it would
+// in a run of its own.
+TEST_F(RankingEngine, RowsOfAKeywordShareTheirPages) {
+  const Text b(32, '1'), c(32, '2'), absent(32, '3');
+  serve_results("k", "77", 4);
+  market.set_paipai_page("k", "77", 1, FakeMarketplace::paipai_page({kOther, b}));
+  market.set_paipai_page("k", "77", 3, FakeMarketplace::paipai_page({c, kOther, kCode}));
+  market.set_paipai_page("solo", "77", 2, FakeMarketplace::paipai_page({kCode}));
+  const std::vector<TrackedItem> rows = {
+      paipai_row("0", "k", kCode), paipai_row("1", "solo", kCode), paipai_row("2", "k", b),
+      paipai_row("3", "k", c),     paipai_row("4", "k", absent),
+  };
+  const RankingResult shared = run_ranking(rows, options(4), {}, pool);
+  EXPECT_EQ(market.searches_for("k").size(), 4u) << "four pages, each fetched once";
+  EXPECT_EQ(market.distinct_searches(), market.searches().size());
+  EXPECT_EQ(shared.rows[0][3], gbk("3页第3个"));
+  EXPECT_EQ(shared.rows[2][3], gbk("1页第2个"));
+  EXPECT_EQ(shared.rows[4][3], gbk("不在4页内"));
+
+  for (size_t row = 0; row < rows.size(); ++row) {
+    SCOPED_TRACE(row);
+    const RankingResult alone = run_ranking({rows[row]}, options(4), {}, pool);
+    EXPECT_EQ(shared.outcomes[row].kind, alone.outcomes[0].kind);
+    EXPECT_EQ(shared.rows[row], alone.rows[0]);
+  }
+}
+
+// A page that failed for one row is fetched again by the next one: refused, empty, or
+// a login page. The result pages are still shared.
+TEST_F(RankingEngine, APageThatFailedIsFetchedAgainByTheNextRow) {
+  const std::vector<std::pair<std::string, std::function<void(const std::string&)>>> failures = {
+      {"refused", [&](const std::string& k) { market.set_status(k, 2, 503); }},
+      {"empty", [&](const std::string& k) { market.set_paipai_page(k, "77", 2, ""); }},
+      {"login",
+       [&](const std::string& k) {
+         market.set_paipai_page(k, "77", 2, "<html>" + gbk("请登录后再搜索") + "</html>");
+       }},
+  };
+  for (const auto& [keyword, fail_page_2] : failures) {
+    SCOPED_TRACE(keyword);
+    serve_results(keyword, "77", 3);
+    fail_page_2(keyword);
+    const RankingResult result = run_ranking(
+        {paipai_row("0", keyword, kCode), paipai_row("1", keyword, kCode)}, options(3), {}, pool);
+    EXPECT_EQ(market.times_searched(keyword, "77", 2), 2);
+    EXPECT_EQ(market.times_searched(keyword, "77", 1), 1);
+    EXPECT_EQ(market.times_searched(keyword, "77", 3), 1);
+    EXPECT_EQ(result.outcomes[0].kind, Kind::failed);
+    EXPECT_EQ(result.outcomes[1].kind, Kind::failed);
+  }
+}
+
+// The first row finds its item on page 1 of 30 and stops; the later rows of the keyword
+// take what it read and fetch the rest themselves, every page once in all.
+TEST_F(RankingEngine, AnEarlyStopLeavesTheLaterRowsOfTheKeywordWhole) {
+  market.set_delay(std::chrono::milliseconds(100));
+  const Text late(32, '5'), absent(32, '6');
+  serve_results("k", "77", 30);
+  market.set_paipai_page("k", "77", 1, FakeMarketplace::paipai_page({kCode}));
+  market.set_paipai_page("k", "77", 25, FakeMarketplace::paipai_page({kOther, late}));
+  const RankingResult result = run_ranking(
+      {paipai_row("0", "k", kCode), paipai_row("1", "k", late), paipai_row("2", "k", absent)},
+      options(30), {}, pool);
+  EXPECT_EQ(result.rows[0][3], gbk("1页第1个"));
+  EXPECT_EQ(result.rows[1][3], gbk("25页第2个"));
+  EXPECT_EQ(result.rows[2][3], gbk("不在30页内"));
+  EXPECT_EQ(market.searches_for("k").size(), 30u);
+  EXPECT_EQ(market.distinct_searches(), 30u);
+}
+
+// The sort chosen in the window changes once the first row has ended: the later rows
+// read the pages of the new sort, never those the first row read under the old one,
+// and share them.
+TEST_F(RankingEngine, ASortChangedDuringTheRunTakesTheNewSortsPages) {
+  serve_results("k", "10", 2);
+  market.set_paipai_page("k", "77", 1, FakeMarketplace::paipai_page({kCode}));
+  market.set_paipai_page("k", "10", 2, FakeMarketplace::paipai_page({kOther, kCode}));
+  class SortChange : public RankingObserver {
+   public:
+    void row_finished(int, const TrackedItem&, const RowOutcome&) override { changed = true; }
+    std::atomic<bool> changed{false};
+  } sort_change;
+  RankingOptions o = options(2);
+  o.sort_choice = [&] { return Text(sort_change.changed ? "10" : "77"); };
+  const RankingResult result = run_ranking(
+      {paipai_row("0", "k", kCode), paipai_row("1", "k", kCode), paipai_row("2", "k", kCode)}, o,
+      {&sort_change}, pool);
+  EXPECT_EQ(result.rows[0][3], gbk("1页第1个"));
+  EXPECT_EQ(result.rows[1][3], gbk("2页第2个"));
+  EXPECT_EQ(result.rows[2][3], gbk("2页第2个"));
+  EXPECT_EQ(market.times_searched("k", "77", 1), 1);
+  EXPECT_LE(market.times_searched("k", "77", 2), 1) << "spared when the find came first";
+  EXPECT_EQ(market.times_searched("k", "10", 1), 1);
+  EXPECT_EQ(market.times_searched("k", "10", 2), 1);
 }
 
 }  // namespace

@@ -139,9 +139,9 @@ TEST_F(HistoryDialogTest, ContextMenuOpensTheChartOfTheRowsItem) {
   EXPECT_TRUE(dialog->best_label()->text().contains(QString::fromUtf8("1页第2个")));
 }
 
-// Two runs of the window against the fake marketplace: the first finds item A and
-// not item B, the second fails for both. Every finished row is in the history and
-// the chart of the keyword shows each kind of point.
+// Two runs of the window against the fake marketplace over an item and a competitor's
+// under one keyword: the first finds item A and not item B, the second fails for both. Every
+// finished row is in the history and the chart of the keyword shows each kind of point.
 TEST(HistoryOfARun, RecordsEveryRowAndChartsFoundNotWithinAndFailed) {
   test_support::FakeMarketplace market;
   testing::WindowHarness harness;
@@ -156,10 +156,14 @@ TEST(HistoryOfARun, RecordsEveryRowAndChartsFoundNotWithinAndFailed) {
   harness.start();
   EXPECT_FALSE(std::filesystem::exists(history_file())) << "created at start-up";
   market.set_paipai_page(
+      gbk("连衣裙"), "77", 2,
+      test_support::FakeMarketplace::paipai_page({"22222222222222222222222222222222"}));
+  market.set_paipai_page(
       gbk("连衣裙"), "77", 1,
       test_support::FakeMarketplace::paipai_page({"99999999999999999999999999999999", code_a}));
   set_control_text(harness.form().组合框1, "2");
   harness.form().按钮2->click();
+  EXPECT_EQ(market.searches().size(), 2u) << "item B is watched at no extra request";
   market.set_status(gbk("连衣裙"), 1, 503);
   harness.form().按钮2->click();
 

@@ -1,6 +1,7 @@
 #include "support/core/fake_marketplace.h"
 
 #include <algorithm>
+#include <set>
 #include <thread>
 
 #include "support/core/temp_dir.h"
@@ -110,6 +111,23 @@ std::vector<FakeMarketplace::Search> FakeMarketplace::searches_for(
     }
   }
   return found;
+}
+
+int FakeMarketplace::times_searched(const std::string& keyword, const std::string& sort,
+                                    int page) const {
+  int times = 0;
+  for (const Search& search : searches()) {
+    times += search.keyword == keyword && search.sort == sort && search.page == page ? 1 : 0;
+  }
+  return times;
+}
+
+size_t FakeMarketplace::distinct_searches() const {
+  std::set<Key> distinct;
+  for (const Search& search : searches()) {
+    distinct.insert({search.marketplace, search.keyword, search.sort, search.page});
+  }
+  return distinct.size();
 }
 
 std::vector<std::string> FakeMarketplace::targets() const {

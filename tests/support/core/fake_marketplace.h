@@ -53,6 +53,10 @@ class FakeMarketplace {
 
   std::vector<Search> searches() const;
   std::vector<Search> searches_for(const std::string& keyword) const;
+  // How often one search (`page` as for the fixtures) was received, and how many
+  // different searches were: together they show whether a page was fetched twice.
+  int times_searched(const std::string& keyword, const std::string& sort, int page) const;
+  size_t distinct_searches() const;
   // Every request target as received, in order of arrival.
   std::vector<std::string> targets() const;
   // The most searches that were being answered at the same moment.
