@@ -6,7 +6,7 @@
 
 #include "browser/browser_engine.h"
 #include "browser/browser_requests.h"
-#include "ranking/search_scan.h"
+#include "ranking/page_classification.h"
 #include "ui/ui_thread.h"
 
 namespace shop {
@@ -19,12 +19,11 @@ using namespace std::chrono_literals;
 // only a user-interface thread that stopped handling events makes it wait so long.
 constexpr auto kAnswerGrace = 30s;
 
-bool lists_something(Marketplace marketplace, const Text& page, const ScanRules& rules) {
-  const auto first = [](std::string_view) { return true; };
-  if (marketplace == Marketplace::paipai) {
-    return rules.paipai_listing.scan(page, first) > 0;
-  }
-  return rules.taobao_listing.scan(taobao_result_block(page, rules), first) > 0;
+// The page says what it is: it lists items, or holds a no-results or block marker.
+// Until then its scripts may still be at work.
+bool shows_a_verdict(Marketplace marketplace, const FetchedPage& page, const ScanRules& rules) {
+  const PageKind kind = classify_page(marketplace, page, rules);
+  return kind == PageKind::listing || kind == PageKind::no_results || kind == PageKind::blocked;
 }
 
 }  // namespace
@@ -100,8 +99,8 @@ std::unique_ptr<BrowserPageSource> make_browser_page_source(const Settings& sett
   configure_browser_requests(profile, settings, marketplace);
   RenderRules rules;
   rules.render_wait = std::chrono::milliseconds(settings.requests.render_wait_ms);
-  rules.ready = [marketplace, scan_rules = settings.scan_rules](const Text& document) {
-    return lists_something(marketplace, document, scan_rules);
+  rules.ready = [marketplace, scan_rules = settings.scan_rules](const FetchedPage& page) {
+    return shows_a_verdict(marketplace, page, scan_rules);
   };
   return std::make_unique<BrowserPageSource>(profile, std::move(rules),
                                              settings.requests.pages_in_flight);

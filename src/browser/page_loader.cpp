@@ -128,9 +128,11 @@ void PageLoader::take_document(const QVariant& document) {
     return;
   }
   if (document.typeId() == QMetaType::QString) {
-    Text text = to_gbk(document.toString());
-    if (last_read_ || (rules_.ready && rules_.ready(text))) {
-      end({std::move(text), status_ != 0 ? status_ : 200});
+    // The document is there, so an answer came: its status is known by the time the
+    // load has finished, and a success until then.
+    FetchedPage page{to_gbk(document.toString()), status_ != 0 ? status_ : 200};
+    if (last_read_ || (rules_.ready && rules_.ready(page))) {
+      end(std::move(page));
       return;
     }
   } else if (!document.isNull() && document.isValid()) {

@@ -29,8 +29,8 @@ struct RenderRules {
   std::chrono::milliseconds render_wait{15'000};
   // A document of more characters is not fetched.
   std::size_t max_document_chars = std::size_t{32} << 20;
-  // Whether the document (as GBK text) holds what the run looks for.
-  std::function<bool(const Text& document)> ready;
+  // Whether the page (the document as GBK text) holds what the run looks for.
+  std::function<bool(const FetchedPage& page)> ready;
 };
 
 class PageLoader : public QObject {

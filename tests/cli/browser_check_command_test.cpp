@@ -65,8 +65,9 @@ TEST(BrowserCheckCommand, ALoginLeftByAnEarlierProcessServesAChecksWithoutADispl
       list, format_list_text({{"0", "k", "http://item.taobao.com/item.htm?id=222", "", "", ""}}));
 
   const Finished logged_out = shopkeeper_without_display({"check", "taobao", "--pages", "1"});
-  EXPECT_NE(parse_list_text(read_file(list))[0][3], gbk("1页第2个"))
-      << logged_out.out.toStdString();
+  EXPECT_EQ(logged_out.exit_code, 1);
+  EXPECT_EQ(logged_out.out, QString::fromUtf8("0\tk\t查询失败 (登录页)\n"));
+  EXPECT_EQ(parse_list_text(read_file(list))[0][3], gbk("查询失败"));
   EXPECT_EQ(market.search_pages_served(), 1);
   EXPECT_EQ(logged_out.err.count(QStringLiteral("sandbox")), ::geteuid() == 0 ? 1 : 0)
       << logged_out.err.toStdString();

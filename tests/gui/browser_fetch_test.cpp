@@ -94,15 +94,30 @@ class BrowserFetch : public ::testing::Test {
   ScriptedMarketplace market;
 };
 
-// Neither a plain GET nor a browser without the login sees a listing; the browser
+// A plain GET sees the shell, which the rules do not understand; a browser without
+// the login sees the login wall (a block marker of the rules) at once; the browser
 // with the marketplace's cookie in its profile sees each item where the script put it.
 TEST_F(BrowserFetch, RenderedListingsAreSeenByALoggedInBrowserOnly) {
-  for (const RowOutcome& outcome : run(settings_with(""), nullptr).outcomes) {
-    EXPECT_NE(outcome.kind, RowOutcome::Kind::found) << outcome.text;
-  }
-  const RankingResult logged_out = browser_run(settings_with(gbk("抓取方式=浏览器\r\n")));
-  for (const RowOutcome& outcome : logged_out.outcomes) {
-    EXPECT_NE(outcome.kind, RowOutcome::Kind::found) << outcome.text;
+  const struct {
+    const char* what;
+    std::string request_lines;
+    bool browser;
+    RowOutcome::FailureReason failure;
+  } logged_out[] = {
+      {"plain", "", false, RowOutcome::FailureReason::unrecognised},
+      {"browser", gbk("抓取方式=浏览器\r\n"), true, RowOutcome::FailureReason::blocked},
+  };
+  for (const auto& c : logged_out) {
+    const Settings settings = settings_with(c.request_lines);
+    const std::unique_ptr<BrowserPageSource> source =
+        c.browser ? make_browser_page_source(settings, Marketplace::taobao) : nullptr;
+    QElapsedTimer clock;
+    clock.start();
+    for (const RowOutcome& outcome : run(settings, source.get()).outcomes) {
+      EXPECT_EQ(outcome.text, gbk("查询失败")) << c.what;
+      EXPECT_EQ(outcome.failure, c.failure) << c.what;
+    }
+    EXPECT_LT(clock.elapsed(), 1000) << c.what << ": no page waits for the render wait";
   }
   EXPECT_EQ(market.search_pages_served(), 8) << "two pages of two rows, twice";
   EXPECT_EQ(market.listing_answers(), 0);
@@ -118,7 +133,7 @@ TEST_F(BrowserFetch, MisbehavingPagesEndBoundedWithAClearAnswer) {
   RenderRules rules;
   rules.render_wait = 1000ms;
   rules.max_document_chars = 1u << 20;
-  rules.ready = [](const Text& document) { return document.find("data-nid=") != Text::npos; };
+  rules.ready = [](const FetchedPage& page) { return page.body.find("data-nid=") != Text::npos; };
   BrowserPageSource source(browser_profile(), rules, 3);
   const struct {
     std::string address;
@@ -135,6 +150,8 @@ TEST_F(BrowserFetch, MisbehavingPagesEndBoundedWithAClearAnswer) {
       {market.url("/missing"), false, 404, "", true},
       {"http://127.0.0.1:" + std::to_string(test_support::unused_local_port()) + "/", false, 0, "",
        true},
+      {"chrome://crash", false, 0, "", true},                    // the renderer dies
+      {market.url("/late"), true, 200, "data-nid=\"7\"", true},  // a new page takes over
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.address);

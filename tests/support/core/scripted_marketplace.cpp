@@ -15,7 +15,7 @@ fetch('/api/items' + location.search, {credentials: 'same-origin'})
   .then(answer => answer.json())
   .then(answer => {
     const state = document.getElementById('state');
-    if (answer.login) { state.textContent = 'please log in first'; return; }
+    if (answer.login) { state.textContent = answer.login; return; }
     const list = document.getElementById('results');
     for (const id of answer.items) {
       const item = document.createElement('li');
@@ -62,7 +62,7 @@ ScriptedMarketplace::ScriptedMarketplace() {
   server.Get("/api/items", [this](const httplib::Request& request, httplib::Response& response) {
     std::this_thread::sleep_for(delay_.load());
     if (request.get_header_value("Cookie").find(kSessionCookie) == std::string::npos) {
-      response.set_content("{\"login\":true}", "application/json");
+      response.set_content("{\"login\":\"please log in first\"}", "application/json");
       return;
     }
     const int offset = request.has_param("s") ? std::atoi(request.get_param_value("s").c_str()) : 0;
@@ -118,7 +118,7 @@ void ScriptedMarketplace::write_settings(const std::filesystem::path& directory,
                           gbk("[站点]\r\n淘宝登录页=") + login_page() + "\r\n" +
                           gbk("[规则]\r\n淘宝结果开始=<ol id=\"results\">\r\n") +
                           gbk("淘宝结果结束=</ol>\r\n淘宝列表=data-nid=\"([0-9]+)\"\r\n") +
-                          gbk("[请求]\r\n") + request_lines;
+                          gbk("淘宝拦截标记=please log in\r\n") + gbk("[请求]\r\n") + request_lines;
   testing::write_file(directory / "店长设置.ini", ini);
 }
 

@@ -37,7 +37,8 @@ class ScriptedMarketplace {
   std::string url(const std::string& path) const { return server_.url(path); }
   std::string login_page() const { return server_.url("/login"); }
   // Writes "店长设置.ini" into `directory`: Taobao's search address pieces pointing
-  // here, the login page, the rules that read the rendered listings, and
+  // here, the login page, the rules that read the rendered listings and know the
+  // login wall, and
   // `request_lines` (GBK lines ending in CR LF) in [请求].
   void write_settings(const std::filesystem::path& directory,
                       const std::string& request_lines) const;
