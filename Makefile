@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Quick start: `make run` opens the window, `make test` runs the whole suite.
 # Both install the system packages first (scripts/install-deps).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Full and quick runs of the benchmark programs. `make test` runs every program once
 // with SHOP_BENCH_QUICK set: tiny sizes, one repetition, to show that it still runs

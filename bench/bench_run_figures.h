@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The ranking-run benchmarks' common case: 10 rows of 30 pages against a fake
 // marketplace that answers every page after 100 ms, the item nowhere. Ten pages are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A ranking run in the browser fetch mode, as a seller starts it from the command
 // line: `shopkeeper check taobao --pages 10` over 10 rows, against a marketplace
 // whose result pages are a shell that renders its listings by script after a JSON

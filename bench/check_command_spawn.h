@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // `shopkeeper check MARKETPLACE --pages N --dir DIR` started as a user would start it,
 // its standard output thrown away.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of the friend-link extraction (block cut and link pattern) over a large
 // shop page, and over hostile 32 MiB blocks that would make a plain search of the
 // link pattern run for minutes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rank history with 100,000 records: recording one more row's outcome as a
 // run does, and the CSV export and import of all of them.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The memory of a process and every process below it (a browser engine's renderer
 // and helper processes), sampled while it runs: the peak of the summed proportional

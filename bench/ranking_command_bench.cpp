@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ranking run through the command line, from the process's start to its exit:
 // `shopkeeper check paipai --pages 30` in a working directory of 10 rows.
 #include "bench_run_figures.h"

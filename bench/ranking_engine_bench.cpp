@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ranking run through the engine alone, without a window or a process start.
 #include "bench_run_figures.h"
 #include "gui/bench_timing.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of the marketplace scans over 1 MiB result pages, the item absent so that
 // every listing is looked at. The plain Boost.Regex iterations are the reference.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of the text searches and cuts over fetched pages.
 
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Install rules and the Debian package (`make deb`): the executable, the desktop entry,
 # the icons, the AppStream metainfo, the manual page, the systemd user units, the
 # README and the user guide, the copyright file and the changelog. Paths are relative to the install prefix: /usr in the package.

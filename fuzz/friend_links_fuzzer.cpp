@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Friend-link extraction: for both marketplaces' link patterns, the links found in a
 // block are exactly those of a plain search of the pattern over the whole block;
 // extracting from a whole page never fails.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The check of a fuzz target's invariant: a broken one stops the run with the input
 // that broke it (libFuzzer keeps it as a crash artifact).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rank-history CSV import: any text is either refused, naming a line, with no
 // record taken, or gives records that can be true; the pieces the text arrives in
 // change nothing; and what is accepted exports and imports back to the same records.

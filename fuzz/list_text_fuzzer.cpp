@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list-file codec: whatever a file holds, the rows it loads are saved and loaded
 // back the same, and the row cap refuses exactly the texts with more rows.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The INI layer: reading any file gives a value within the length limit; a key
 // written into any file reads back as written, and a key of another section keeps
 // its value.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two listing scans, which try the pattern only where its fixed beginning
 // occurs, against a plain search of the pattern over the whole page: the same
 // listings in the same order, and the place of the one the visitor stops at.

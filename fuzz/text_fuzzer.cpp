@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text helpers against plain references that walk the text one character at a
 // time: the same positions, pieces and replacements; url_encode decodes back.
 #include <fuzzer/FuzzedDataProvider.h>

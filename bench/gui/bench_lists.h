@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A long tracking list for the benchmark programs, every row filled as after a run.
 

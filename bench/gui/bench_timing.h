@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Median timing for the benchmark programs that measure whole operations of the
 // window, printing each figure beside its target.

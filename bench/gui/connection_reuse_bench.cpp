@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A ranking run over https against a server that is one round trip of 40 ms away
 // (a relay holds every chunk 20 ms each way and takes 40 ms to open a connection):
 // 10 rows of 10 pages, the item nowhere, the server taking 20 ms per page. With

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One keystroke in 编辑框1, stored at once to a control-state file of 200 keys.
 #include <QApplication>
 #include <QTest>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A TCP relay on 127.0.0.1 that costs what a distant server costs: it opens its
 // connection to the upstream port a while after accepting a client (the handshake

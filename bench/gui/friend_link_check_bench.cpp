@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A friend-link check of a shop with 100 friends whose pages each answer after
 // 100 ms, through the window: from the click to the last row's mark. Ten pages are
 // fetched at once, so the ideal check takes 100 / 10 x 100 ms = 1 s; the ratio shows

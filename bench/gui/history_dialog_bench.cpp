@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening the rank history of an item checked daily for ten years (3,650 checks).
 #include <QApplication>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Window start-up with a list file of pathological size or shape, up to the caps of a
 // list file and beyond them: time to the shown window and the peak memory of the
 // process. Each case starts in a process of its own, so its peak is its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Add on a tracking list of 10,000 rows, which rewrites the whole list file.
 #include <QApplication>
 #include <QTest>

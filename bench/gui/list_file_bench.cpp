@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading and saving a tracking list of 10,000 rows, and start-up to the shown window.
 #include <QApplication>
 #include <memory>

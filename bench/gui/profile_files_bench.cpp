@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the settings and restoring the window's inputs from INI files of millions
 // of empty lines: one beyond the size cap of an INI file (every key takes its
 // default) and one just within it (read line by line for every key).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ranking run through the window: a click on 按钮2 returns when the run is over.
 #include <QApplication>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Sending a digest to every configured channel at once, and the one report of the
 // channels that failed.

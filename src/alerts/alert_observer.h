@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The alerts as an observer of the ranking engine: each row's check against the
 // row's past checks, gathered into one digest for the run.

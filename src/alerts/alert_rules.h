@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which checked rows are worth an alert: a row's check against its last seen one.
 

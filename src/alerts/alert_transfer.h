@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The libcurl transfers of the alert channels: a JSON POST, and the reasons a
 // transfer failed as the seller reads them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Sends a run's digest on a thread of its own, so that the window never waits for a
 // channel.

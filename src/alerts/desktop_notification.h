@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The digest as a desktop notification: org.freedesktop.Notifications.Notify on the
 // session D-Bus. Without a session bus or a notification service it is skipped

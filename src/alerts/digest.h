@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One digest per run: the rows whose check is worth an alert, most important first,
 // and the texts every channel builds its message from.

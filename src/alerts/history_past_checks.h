@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The past checks of a row as the rank history holds them. This is the one place
 // where the alerts read the history store.

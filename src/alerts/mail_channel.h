@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The digest by mail, through the seller's SMTP server with libcurl.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The digest as an Internet mail: UTF-8 subject and sender name as RFC 2047
 // encoded words, a Base64 text/plain body, lines ending in CR LF.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What is known of a row from before this run: the rank history as the alert rules
 // see it. The rules only need plain values; where they come from is the caller's.

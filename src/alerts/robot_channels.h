@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The group robots of DingTalk and WeCom: a text message posted to the robot's
 // webhook address; DingTalk's optionally signed with the robot's secret.

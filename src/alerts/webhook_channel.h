@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The generic webhook: the digest as JSON, one object per row, posted to an address
 // of the seller's own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The process-wide shared state: created before the main window, never destroyed
 // while the process runs (the process ends without running destructors).

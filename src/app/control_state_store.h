@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Saves and restores the input values of a window in an INI file: the content of
 // edit boxes and combo boxes and the selected or ticked state of radio buttons and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window's share of the working directory. The window is not its writer while
 // idle: it takes the directory's lock only around its own writes of a list file (a

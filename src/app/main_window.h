@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: builds the form, binds every control event to its handler and
 // brings the window into its working state once it has been created.

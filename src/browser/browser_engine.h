@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The browser engine behind the browser fetch mode and the login window: its
 // process-wide set-up and the one persistent profile of the working directory,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One result page asked of the browser: handed from the thread that needs it to the
 // user-interface thread, which loads it and hands the answer back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The page source of the browser fetch mode: result pages are loaded in pages of the
 // persistent profile, their scripts run, and the document they rendered is what the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the requests of the browser carry, from the settings: the User-Agent, the
 // proxy and the marketplace's cookies.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "browser/login_menu.h"
 
 #include "browser/login_window.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The entry "登录淘宝…" / "登录拍拍…" of a tracking list's context menu: it opens the
 // login window of the list's marketplace.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window in which a seller logs in to a marketplace: a browser page of the
 // profile the browser fetch mode uses, opened on the marketplace's login page. What

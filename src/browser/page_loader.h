@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One browser page that loads result pages one after another. A load ends when the
 // rendered document is ready by the run's rules (it shows a listing or a marker),

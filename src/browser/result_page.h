@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A browser page that loads result pages and nothing else: the page's own scripts
 // may not take it elsewhere or open windows, and what they write to the console

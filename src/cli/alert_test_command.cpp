@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `shopkeeper alert-test`: a sample digest to every channel [提醒] turns on, so that
 // a seller can try the settings before the morning run.
 

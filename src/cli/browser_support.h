@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The browser engine as the command line sees it. The engine needs a window system,
 // so it lives outside the command line: the executable hands it in at start-up.

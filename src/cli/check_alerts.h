@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The alerts of a check run from the command line: an observer of the run, and
 // after the list is written the digest sent, with the channels that failed named on

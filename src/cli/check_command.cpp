@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `shopkeeper check paipai|taobao`: the ranking check of one tracking list without
 // the window. It reads the same files the window reads, runs the same engine and
 // writes the list file exactly as the window's run would.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command line of the one executable: global options (--dir, --version,
 // --help) and the sub-commands of commands.def. Without a sub-command the window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where a command's result pages come from: the browser engine when the settings ask
 // for the browser fetch mode, else the plain HTTP fetch.

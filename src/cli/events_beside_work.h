@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Work that must not block this thread's events: the browser engine lives on the
 // main thread and answers the page requests of a run only while its events are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `shopkeeper friends SHOP_ADDRESS`: the friend-link check of the window's button
 // without the window. It prints one line per friend once every page is checked.
 

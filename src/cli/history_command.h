@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The `history` command (registered in commands.def): the rank history of the
 // working directory as a table, and its export to and import from CSV.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `shopkeeper login paipai|taobao`: opens the browser window of the browser fetch
 // mode on the marketplace's login page; the login the seller makes there serves the
 // checks that follow.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `shopkeeper probe paipai|taobao KEYWORD`: fetches one result page exactly as a
 // check would and tells what the scan rules make of it, so that a seller can try a
 // new cookie or new rules before the next run.

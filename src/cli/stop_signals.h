@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // SIGTERM, SIGINT and SIGHUP as a request to stop: a command that holds a run
 // finishes what it can keep and ends with the signal's exit code, instead of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The page count and the sort choice the window last showed, read from its
 // control-state file the way the window restores them at start-up.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text from the web (a page, a marketplace's answer) shown on a terminal line.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The working directory the desktop menu starts the tool in (`--user-data`).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The click handlers of the two code generators on the page " 店长代码生成 ".
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two HTML snippets for a shop page: a background-music tag and a Wangwang
 // online-status button. Both are plain substitutions into a fixed template.

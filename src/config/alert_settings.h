@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // [提醒] of the settings file: which rank moves are worth an alert, and the channels
 // a run's digest goes to. A channel is on when its address is set and usable; a

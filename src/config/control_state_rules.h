@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Pure rules of the control-state file: how a stored text reads as a selected or
 // ticked state, how a content is written as one line, and the file-name part of a path.

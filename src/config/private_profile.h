@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keys of an INI file read and written by the Windows private-profile rules, in GBK:
 // section and key names compare without regard to ASCII letter case, ";" starts a

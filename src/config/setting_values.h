@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the values of one section of the settings file are read: an absent or empty
 // key keeps its default without a word; a value that cannot be used is named by its

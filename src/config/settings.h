@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The optional settings file "店长设置.ini" in the working directory (GBK, read with
 // the private-profile rules). Every missing key takes its built-in default; a value

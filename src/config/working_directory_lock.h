@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One writer per working directory. The window, command-line runs and other windows
 // exclude each other with flock(2) on the directory itself: no file is created, the

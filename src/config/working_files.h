@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The names of the files the window and the commands share in the working directory
 // (native file names, appended to the directory's path).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The friend-link check of the page " 淘宝 拍拍 友情链接检测 ": the click of
 // 按钮_友情检测 and the job it starts on a thread of its own.

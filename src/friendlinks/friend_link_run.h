@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The friend-link check as work on plain values: the shop page is fetched, its
 // friend links are listed, and each friend's page is checked for a link back. The

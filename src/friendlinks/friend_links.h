@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The friend-link block of a shop page: cutting it out per marketplace, the links
 // it holds, and the test whether a friend's page links back to the shop.

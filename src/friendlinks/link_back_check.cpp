@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "friendlinks/link_back_check.h"
 
 #include <algorithm>

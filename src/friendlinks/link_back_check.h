@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The second phase of the friend-link check: fetching each friend's page and
 // telling whether it links back to the shop, several pages at a time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The fixed texts a Perl pattern is bound to contain, found by reading the pattern
 // itself, and a literal search for them. They let a search try the pattern only

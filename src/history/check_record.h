@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One ranking check of one row as the rank history keeps it. Texts are UTF-8, as
 // the history database and its CSV files hold them.

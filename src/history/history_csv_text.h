@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The text of a rank-history CSV file: UTF-8 with a byte-order mark, one header row of
 // stable column names, then one line per record. Reading it takes the text in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The rank history of one item (or of every item under its keyword): a line chart
 // of the rank over time with position 1 at the top, and the table of checks under

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The entry "排名历史…" of a tracking list's context menu: it opens the history
 // dialog of the item of the row under the pointer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The rank history as an observer of the ranking engine: one record per finished
 // row. Nothing in the scans or the pool knows about it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "history/history_recorder.h"
 
 #include "web/system_texts.h"

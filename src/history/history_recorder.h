@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes one history record per finished row. The history is an addition to the
 // ranking run: a problem with it is reported once and never stops the run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The rank history: an SQLite database of every ranking check, one record per
 // finished row. The schema's version is PRAGMA user_version; opening a database of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the history dialog shows of a series of checks, as plain values: the change
 // against the previous check, the best position, and where the chart's bottom is.

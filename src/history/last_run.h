@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // When a list was last checked, read from the rank history, for the line on the
 // ranking pages ("上次检测: 今天 07:03, 12行, 1行查询失败"), so that a seller sees at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "history/record_validation.h"
 
 #include "web/system_texts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whether a history record can be true: what an import takes from a file that may
 // have been edited by hand or made by another program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small RAII layer over the SQLite C API: a connection, prepared statements and
 // transactions. Every failure throws SqliteError with SQLite's result code.

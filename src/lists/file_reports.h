@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Messages that tell the user a file of the working directory was not taken: one
 // message a problem, naming the file, what is wrong with it and what follows.

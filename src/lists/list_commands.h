@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The commands that maintain the two tracking lists from the main window. Add,
 // delete and clear list act on the list of the current page of 选择夹1 (page 0

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The list-file format of the tracking lists: one line per row, each of the six
 // fields followed by "≤≌≥", each line ended by CR LF, all in GBK.

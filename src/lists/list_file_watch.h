@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Notices when a list file of the working directory is rewritten, by this window or
 // by another process (a check run from the command line), so that the window can

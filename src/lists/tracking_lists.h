@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two tracking lists of the main window: the Paipai list on page 0 of 选择夹1 and
 // the Taobao list on page 1, each with its list file in the working directory.

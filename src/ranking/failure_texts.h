@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a user reads about failed rows: the reason beside "查询失败", and after a run
 // the one piece of advice for rows that failed on pages that were no result pages.

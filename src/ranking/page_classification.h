@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a fetched result page is, as the scan rules read it. A row's outcome is
 // decided from the kinds of its pages, so that a page the tool did not understand

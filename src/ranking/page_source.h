@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where a ranking run's result pages come from. The engine asks its page source for
 // each result page; the plain HTTP fetch is the default, and a front end may hand in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The ranking check as an engine of its own: it checks plain rows of a tracking
 // list one after another, fetching the result pages of each row in parallel on a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The ranking check run of the window: the click handler of 按钮2. It hands the rows
 // of the list of the current page to the ranking engine, turns the engine's reports

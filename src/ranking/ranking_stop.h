@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Ends a ranking run early from another thread (a closing window, a signal) and
 // tells which rows the run has finished, so that the list file can hold exactly those.

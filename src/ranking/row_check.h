@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The context of the row whose ranking check runs, shared by the check run on the
 // user-interface thread and the page tasks on the pool's threads.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the check of one row ended, decided from what each of its pages turned out to
 // be. Pages end in any order; the outcome does not depend on it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pure pieces of the marketplace search scans: search addresses, the item keys
 // taken from item addresses, the listings of a result page, and the texts written

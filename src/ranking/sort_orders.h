@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sort orders of the two marketplaces' keyword searches and the text each puts
 // into a search address.

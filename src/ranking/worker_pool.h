@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A pool of worker threads fed by one first-in-first-out queue. It runs the page
 // tasks of one row at a time: started per row, stopped when the row is settled, and

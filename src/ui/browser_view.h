@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An embedded browser view: shows bundled pages, local files and remote pages as
 // rich text, without ever running scripts.

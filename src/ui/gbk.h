@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one place where GBK text meets Unicode: widgets show QString, the rest of
 // the program works on GBK bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The controls of the main window, each under its window name (also its objectName),
 // at its place, with its initial text.

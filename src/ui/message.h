@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Message boxes: a text, a title and a flags value (64: information icon and OK,
 // 0: OK without icon). They have no owner and are modal to the whole application.

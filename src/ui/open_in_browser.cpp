@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/open_in_browser.h"
 
 #include <QDesktopServices>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A report-style list view whose cells are addressed by 0-based row and column
 // and keep their exact bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The host an http or https address leads to, read the way an HTTP client reads it,
 // and whether a host belongs to a domain.

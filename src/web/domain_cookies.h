@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A seller's cookies and the domains they belong to. The page fetch hands them to
 // the HTTP client's cookie engine, which sends them only to hosts of those domains,

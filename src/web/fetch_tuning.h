@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The limits of a page fetch and hooks for watching one. Production code uses the
 // defaults; tests shorten the bounds and count the reads of the body.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The system's own texts as GBK bytes: messages, titles, result texts, marks,
 // column headers, placeholders and the section and key names of its files. The

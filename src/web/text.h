@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Byte-exact text helpers over GBK text. Positions are 1-based byte positions,
 // -1 meaning "not found". A byte of 0x80 or above begins a two-byte character,

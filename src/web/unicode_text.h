@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // GBK text and UTF-8 for the few places that must speak UTF-8 outside the window:
 // the rank-history database and its CSV files, and the command line's output.

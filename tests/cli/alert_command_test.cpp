@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Alerts of check runs from the command line, and `alert-test`: the real executable
 // against the fake marketplace, with real servers for every channel.
 

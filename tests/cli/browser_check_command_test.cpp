@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line in the browser fetch mode, as a user runs it: without a display,
 // and with the login that an earlier process left in the working directory's profile.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line as a user runs it: the real executable in a temporary working
 // directory, against the fake marketplace, beside a window where the test needs one.
 

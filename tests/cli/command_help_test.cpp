@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help of the command line speaks in one voice: every command's usage line ends
 // with the working-directory options, every description of an option, an argument or
 // a command is a sentence (a capital first, a full stop last), and every command

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The friend-link check on the command line: the real executable in a temporary
 // working directory, the shops reached through the test server as the proxy of the
 // settings file.

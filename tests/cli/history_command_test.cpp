@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history command as a user runs it: the real executable in a temporary
 // working directory.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rule test on the command line: the real executable in a temporary working
 // directory, one result page of the fake marketplace, and what the rules make of it.
 

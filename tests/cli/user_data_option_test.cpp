@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --user-data: the user's data folder as the working directory, for the window the
 // desktop menu opens and for the commands alike.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a run's digest holds: which rows are worth an alert, in which order, and the
 // texts the channels send.
 

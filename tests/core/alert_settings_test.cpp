@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // [提醒] of the settings file: thresholds, channels, and values that cannot be used.
 
 #include "config/alert_settings.h"

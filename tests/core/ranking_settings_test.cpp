@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ranking runs as the settings file shapes them: the requests' headers and proxy,
 // the pages in flight, the pause between rows and the listing rules.
 

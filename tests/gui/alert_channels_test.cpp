@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The alert channels against real servers on 127.0.0.1: robots and a webhook over
 // HTTP, an SMTP server, and a notification service on a private session bus.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's runs send their digest too: after the list is saved, without making
 // the window wait, and a channel that fails is reported in one message.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser fetch mode against a marketplace whose result pages are an HTML shell
 // and a script that renders the listings it gets from a JSON endpoint, for logged-in
 // clients only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up in a working directory where one file is not what the window expects: the
 // window stays up, shows everything else, and says once what it could not take.
 #include <gtest/gtest.h>

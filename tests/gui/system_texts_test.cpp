@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table of the system's texts: every entry is GBK that reads back as the
 // Chinese written in the table, and no other source file spells a text as bytes.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from the existing build tree (nothing is recompiled), checks
 # its control fields and file list, unpacks it into a temporary root and runs the
 # unpacked program there. Nothing is installed on the machine.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shows the rank-history dialog of two items under one keyword, three months of
 // daily checks, for a picture of it: history_picture (stays open until ended)
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the main window with a given page of 选择夹1 (and of 选择夹2) to a PNG file,
 // for looking at the layout: page_picture OUT.png PAGE [INNER_PAGE]
 #include <QApplication>

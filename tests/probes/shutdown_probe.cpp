@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opens the main window, starts worker threads and a friend-link check that are in
 // the middle of page fetches from a server that never answers, then closes the
 // window. The process must end at once with exit code 0, without crashing in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A fake of both marketplaces' keyword search on 127.0.0.1: it serves GBK result
 // pages from fixtures keyed by keyword, sort and page (Paipai) or item offset

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // HTTP servers standing in for the group robots and a webhook, on 127.0.0.1. Each
 // path answers in its own way:

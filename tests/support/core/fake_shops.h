@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shop pages served from 127.0.0.1 for the friend-link check. Pages are keyed by the
 // request target: a path ("/a.taobao.com"), or a whole address when the server is

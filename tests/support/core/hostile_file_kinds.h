@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Files that are not what a tool expects to find under a name: for tests of how
 // reads and saves treat a working directory that holds them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // List-file lines for tests: a row with an id, a keyword and an address and empty
 // position columns, as the list file holds it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/core/scripted_marketplace.h"
 
 #include <thread>

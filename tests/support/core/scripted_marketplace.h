@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A fake of today's marketplace on 127.0.0.1: its search page is an HTML shell whose
 // script asks a JSON endpoint for the listings and renders them into the page. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A throw-away certificate for 127.0.0.1, made when a test or benchmark starts: the
 // key and the self-signed certificate for its https server, and the certificate as a

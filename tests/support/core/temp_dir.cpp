@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/core/temp_dir.h"
 
 #include <iconv.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Mouse input on a tracking list view as the window system delivers it: presses,
 // releases and double-clicks on the view's viewport.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An SMTP server for tests (Debian's python3-aiosmtpd) on 127.0.0.1: each mail it
 // receives is parsed by Python's mail parser, so a test sees what a mail reader shows.

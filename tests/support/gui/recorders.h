@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Recorders for what the window shows outside itself: message boxes and addresses
 // sent to the system browser. A test fails on a message it did not take.

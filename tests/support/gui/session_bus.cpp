@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/gui/session_bus.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A private D-Bus session bus for tests (dbus-daemon --session on a socket of its
 // own), and a stand-in for the desktop's notification service that records every

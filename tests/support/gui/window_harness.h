@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A main window in a fresh temporary working directory, for window tests: the
 // process is not ended when the window closes, and the window can be restarted
