@@ -2,6 +2,7 @@
 #include "alerts/alert_transfer.h"
 
 #include "web/page_fetch.h"
+#include "web/program_version.h"
 #include "web/system_texts.h"
 
 namespace shop {

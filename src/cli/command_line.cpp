@@ -11,6 +11,7 @@
 
 #include "cli/browser_support.h"
 #include "cli/user_data_directory.h"
+#include "web/program_version.h"
 
 namespace shop {
 namespace {
@@ -134,7 +135,7 @@ QString from_gbk_text(const Text& text) {
 }
 
 QString version_line() {
-  return QStringLiteral("shopkeeper " SHOP_VERSION);
+  return QStringLiteral("shopkeeper ") + QString::fromLatin1(kProgramVersion);
 }
 
 std::optional<int> run_command_line(int argc, char** argv) {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "config/alert_settings.h"
+#include "config/friend_link_rules.h"
+#include "config/scan_rules.h"
 #include "config/working_files.h"
-#include "friendlinks/friend_links.h"
-#include "ranking/search_scan.h"
 #include "web/page_fetch.h"
 #include "web/text.h"
 

@@ -3,7 +3,7 @@
 // The friend-link check of the page " 淘宝 拍拍 友情链接检测 ": the click of
 // 按钮_友情检测 and the job it starts on a thread of its own.
 
-#include "friendlinks/friend_links.h"
+#include "config/friend_link_rules.h"
 #include "ui/main_form.h"
 #include "web/page_fetch.h"
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "ranking/ranking_engine.h"
+#include "lists/marketplace.h"
 #include "ui/main_form.h"
 
 namespace shop {

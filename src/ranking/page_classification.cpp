@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ranking/page_classification.h"
 
+#include "ranking/search_scan.h"
+
 namespace shop {
 namespace {
 

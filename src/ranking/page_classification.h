@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "config/scan_rules.h"
 #include "lists/marketplace.h"
-#include "ranking/search_scan.h"
 #include "web/page_fetch.h"
 #include "web/text.h"
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "web/address_host.h"
+#include "web/program_version.h"
 
 namespace shop {
 namespace {

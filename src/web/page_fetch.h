@@ -17,15 +17,13 @@ struct PageRequest {  // the ten parameters, in their order
   int proxy_port = 0;
   Text proxy_user, proxy_password, cookie, body, referer;
   int poll_count = 0;
-  Text user_agent;  // empty: the client's own, kDefaultUserAgent
+  Text user_agent;  // empty: the client's own, kDefaultUserAgent (web/program_version.h)
   // Cookies of whole domains. They and `cookie` (which belongs to the host of
   // `address` alone) go through the client's cookie engine: each is sent only to the
   // hosts it belongs to, also after a redirect, and never as a header of its own.
   // Cookies a server sets are kept until the fetch ends.
   std::vector<DomainCookies> domain_cookies;
 };
-
-inline constexpr const char* kDefaultUserAgent = "shopkeeper/2.0";
 
 // Process-wide set-up of the HTTP client (curl_global_init, SIGPIPE ignored).
 // Call it first thing in main(), before any thread starts; later calls do nothing.

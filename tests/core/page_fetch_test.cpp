@@ -420,7 +420,7 @@ TEST(FetchPage, AReusedConnectionCarriesOnlyItsOwnHeaders) {
   EXPECT_EQ(requests[0].header("User-Agent"), "Mozilla/5.0 (seller)");
   EXPECT_FALSE(requests[1].has_header("Cookie"));
   EXPECT_EQ(requests[1].header("Referer"), "");
-  EXPECT_EQ(requests[1].header("User-Agent"), kDefaultUserAgent);
+  EXPECT_EQ(requests[1].header("User-Agent"), "shopkeeper/" SHOP_VERSION_TEXT);
   for (const auto& request : requests) {
     EXPECT_EQ(request.header("Accept-Language"), "zh-cn");
     EXPECT_EQ(request.header("Content-Type"), "application/x-www-form-urlencoded");

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "friendlinks/friend_links.h"
 #include "support/core/local_server.h"
 #include "support/core/temp_dir.h"
 

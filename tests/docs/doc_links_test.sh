@@ -3,17 +3,8 @@
 # The link check on a small tree whose broken links are known, then on the real
 # README.md and docs/*.md.
 # Usage: doc_links_test.sh SOURCE_DIR
-set -uo pipefail
-
-source_dir=$1
+source "$(dirname "$0")/../support/check_script_test.sh" "$1"
 check="$source_dir/scripts/check-doc-links"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 mkdir -p "$work/docs"
 touch "$work/docs/window.png"
@@ -61,5 +52,4 @@ if ! output=$("$check" "$source_dir"); then
 $output"
 fi
 
-[ "$failures" -eq 0 ] || exit 1
-echo "PASS"
+finish
