@@ -24,6 +24,7 @@
 #include "lists/list_store.h"
 #include "lists/tracking_lists.h"
 #include "ranking/ranking_settings.h"
+#include "ui/fitted_label.h"
 #include "ui/gbk.h"
 #include "ui/message.h"
 #include "ui/open_in_browser.h"
@@ -152,9 +153,9 @@ void MainWindow::reload_history_dialogs() {
 
 void MainWindow::show_last_check(Marketplace marketplace) {
   const bool paipai = marketplace == Marketplace::paipai;
-  (paipai ? form_.上次检测1 : form_.上次检测2)
-      ->setText(from_gbk(
-          last_check_text(history_file(), paipai ? kPaipaiName : kTaobaoName, std::time(nullptr))));
+  show_fitted_text(paipai ? form_.上次检测1 : form_.上次检测2,
+                   from_gbk(last_check_text(history_file(), paipai ? kPaipaiName : kTaobaoName,
+                                            std::time(nullptr))));
 }
 
 // A ranking run whose every finished row is also kept in the rank history, and whose
@@ -174,7 +175,7 @@ void MainWindow::run_ranking_check_with_history() {
   list_watch_.look_now();
   const Marketplace marketplace = list->marketplace;
   HistoryObserver history(
-      history_file(), marketplace,
+      history_file(), marketplace, CheckOrigin::window,
       [this, marketplace] {
         Text sort;
         on_ui_thread([&] {

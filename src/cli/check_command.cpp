@@ -336,7 +336,7 @@ int run_check_command(const QStringList& arguments) {
   WorkerPool pool;
   ConsoleReports console(rows.size(), options.marketplace);
   HistoryObserver history(
-      history_file(), options.marketplace, options.sort_choice,
+      history_file(), options.marketplace, CheckOrigin::command_line, options.sort_choice,
       [](const Text& problem) { print_error_line(from_gbk_text(problem)); }, options.scan_rules);
   CheckAlerts alerts(options.marketplace, settings);
   const auto run = [&] {
