@@ -24,10 +24,12 @@ void AlertObserver::row_started(int row, const TrackedItem& row_now, std::int32_
   if (!started.item_key.empty()) {
     started.past = history_.past_checks(marketplace_, row_now[1], started.item_key);
   }
+  std::lock_guard lock(mutex_);
   started_[row] = std::move(started);
 }
 
 void AlertObserver::row_finished(int row, const TrackedItem& row_after, const RowOutcome& outcome) {
+  std::lock_guard lock(mutex_);
   const auto started = started_.find(row);
   if (started == started_.end()) {
     return;
@@ -42,7 +44,9 @@ void AlertObserver::row_finished(int row, const TrackedItem& row_after, const Ro
 }
 
 Digest AlertObserver::digest() const {
+  std::unique_lock lock(mutex_);
   Digest digest{marketplace_, alerts_};
+  lock.unlock();
   order_by_importance(digest.alerts);
   return digest;
 }

@@ -4,6 +4,7 @@
 // row's past checks, gathered into one digest for the run.
 
 #include <map>
+#include <mutex>
 
 #include "alerts/digest.h"
 #include "alerts/past_checks.h"
@@ -23,6 +24,7 @@ class AlertObserver : public RankingObserver {
   void row_finished(int row, const TrackedItem& row_after, const RowOutcome& outcome) override;
 
   // The digest of the rows finished so far; empty when nothing is worth an alert.
+  // Safe from any thread while the run goes on (a window closing mid-run).
   Digest digest() const;
 
  private:
@@ -35,6 +37,7 @@ class AlertObserver : public RankingObserver {
   AlertSettings rules_;
   ScanRules scan_rules_;
   PastCheckSource& history_;
+  mutable std::mutex mutex_;
   std::map<int, StartedRow> started_;
   std::vector<RowAlert> alerts_;
 };

@@ -19,7 +19,8 @@ size_t keep_answer(char* data, size_t size, size_t count, void* user) {
 
 }  // namespace
 
-CurlEasy alert_transfer_handle(const char* protocols, std::chrono::milliseconds time_limit) {
+CurlEasy alert_transfer_handle(const char* protocols, std::chrono::milliseconds time_limit,
+                               const WebProxy& proxy) {
   init_page_fetch();
   CurlEasy curl(curl_easy_init());
   if (!curl) {
@@ -32,13 +33,14 @@ CurlEasy alert_transfer_handle(const char* protocols, std::chrono::milliseconds 
   curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(time_limit.count()));
   curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(time_limit.count()));
   curl_easy_setopt(handle, CURLOPT_USERAGENT, kDefaultUserAgent);
+  use_proxy(handle, proxy);
   return curl;
 }
 
 TransferAnswer post_json(const std::string& address, const std::string& json,
-                         std::chrono::milliseconds time_limit) {
+                         std::chrono::milliseconds time_limit, const WebProxy& proxy) {
   TransferAnswer answer;
-  const CurlEasy curl = alert_transfer_handle("http,https", time_limit);
+  const CurlEasy curl = alert_transfer_handle("http,https", time_limit, proxy);
   if (!curl) {
     answer.code = CURLE_FAILED_INIT;
     return answer;

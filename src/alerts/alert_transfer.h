@@ -10,6 +10,7 @@
 #include <curl/curl.h>
 
 #include "alerts/alert_channel.h"
+#include "web/web_proxy.h"
 
 namespace shop {
 
@@ -24,8 +25,10 @@ struct CurlSlistCleanup {
 using CurlSlist = std::unique_ptr<curl_slist, CurlSlistCleanup>;
 
 // A handle for one alert transfer: no signals, the whole exchange and the
-// connection within `time_limit`, only the given protocols, no redirects.
-CurlEasy alert_transfer_handle(const char* protocols, std::chrono::milliseconds time_limit);
+// connection within `time_limit`, only the given protocols, no redirects, through
+// `proxy` when it has a host.
+CurlEasy alert_transfer_handle(const char* protocols, std::chrono::milliseconds time_limit,
+                               const WebProxy& proxy);
 
 struct TransferAnswer {
   CURLcode code = CURLE_OK;
@@ -34,7 +37,7 @@ struct TransferAnswer {
 };
 
 TransferAnswer post_json(const std::string& address, const std::string& json,
-                         std::chrono::milliseconds time_limit);
+                         std::chrono::milliseconds time_limit, const WebProxy& proxy);
 
 // The failure of a transfer, in GBK, naming no address and no credential.
 Text transfer_failure_reason(const TransferAnswer& answer);

@@ -1,34 +1,47 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "alerts/background_delivery.h"
 
-#include "alerts/alert_delivery.h"
-#include "alerts/configured_channels.h"
-
 namespace shop {
 
 BackgroundDelivery::~BackgroundDelivery() {
-  wait();
-}
-
-void BackgroundDelivery::wait() {
-  if (thread_.joinable()) {
-    thread_.join();
+  for (std::thread& thread : threads_) {
+    thread.join();
   }
 }
 
-void BackgroundDelivery::send(Digest digest, AlertSettings settings, Report report) {
+void BackgroundDelivery::send(Digest digest, std::vector<std::unique_ptr<AlertChannel>> channels,
+                              Report report) {
   if (digest.empty()) {
     return;
   }
-  wait();
-  thread_ = std::thread(
-      [digest = std::move(digest), settings = std::move(settings), report = std::move(report)] {
-        const Text failures =
-            delivery_failures_message(deliver_digest(digest, configured_channels(settings)));
-        if (!failures.empty() && report) {
-          report(failures);
-        }
-      });
+  std::lock_guard lock(mutex_);
+  if (sending_ == 0) {
+    // Every earlier thread has done its work: joining it only sees it end.
+    for (std::thread& thread : threads_) {
+      thread.join();
+    }
+    threads_.clear();
+  }
+  ++sending_;
+  threads_.emplace_back([this, digest = std::move(digest), channels = std::move(channels),
+                         report = std::move(report)] {
+    try {
+      const std::vector<ChannelDelivery> deliveries = deliver_digest(digest, channels);
+      if (any_failed(deliveries) && report) {
+        report(deliveries);
+      }
+    } catch (...) {
+      // No thread for a channel: the digest is lost, the window goes on.
+    }
+    std::lock_guard done(mutex_);
+    --sending_;
+    all_done_.notify_all();
+  });
+}
+
+bool BackgroundDelivery::finish_within(std::chrono::milliseconds longest) {
+  std::unique_lock lock(mutex_);
+  return all_done_.wait_for(lock, longest, [this] { return sending_ == 0; });
 }
 
 }  // namespace shop

@@ -41,8 +41,8 @@ std::string message_id(const Text& sender) {
 
 }  // namespace
 
-MailChannel::MailChannel(MailSettings mail, std::chrono::milliseconds time_limit)
-    : mail_(std::move(mail)), time_limit_(time_limit) {}
+MailChannel::MailChannel(MailSettings mail, std::chrono::milliseconds time_limit, WebProxy proxy)
+    : mail_(std::move(mail)), time_limit_(time_limit), proxy_(std::move(proxy)) {}
 
 Text MailChannel::name() const {
   return kMailChannelName;
@@ -50,7 +50,7 @@ Text MailChannel::name() const {
 
 Delivery MailChannel::send(const Digest& digest) noexcept {
   try {
-    const CurlEasy curl = alert_transfer_handle("smtp,smtps", time_limit_);
+    const CurlEasy curl = alert_transfer_handle("smtp,smtps", time_limit_, proxy_);
     if (!curl) {
       return {Delivery::Result::failed, kAlertTransferFailed};
     }

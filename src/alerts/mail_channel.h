@@ -6,12 +6,14 @@
 
 #include "alerts/alert_channel.h"
 #include "config/alert_settings.h"
+#include "web/web_proxy.h"
 
 namespace shop {
 
 class MailChannel : public AlertChannel {
  public:
-  MailChannel(MailSettings mail, std::chrono::milliseconds time_limit);
+  // Through `proxy` when it has a host: the client tunnels the mail through it.
+  MailChannel(MailSettings mail, std::chrono::milliseconds time_limit, WebProxy proxy = {});
 
   Text name() const override;
   // smtps:// speaks TLS from the start; smtp:// upgrades with STARTTLS, and refuses
@@ -21,6 +23,7 @@ class MailChannel : public AlertChannel {
  private:
   MailSettings mail_;
   std::chrono::milliseconds time_limit_;
+  WebProxy proxy_;
 };
 
 }  // namespace shop

@@ -94,11 +94,12 @@ Delivery robot_delivery(const TransferAnswer& answer) {
 }
 
 RobotChannel::RobotChannel(Kind kind, Text address, Text secret,
-                           std::chrono::milliseconds time_limit)
+                           std::chrono::milliseconds time_limit, WebProxy proxy)
     : kind_(kind),
       address_(std::move(address)),
       secret_(std::move(secret)),
-      time_limit_(time_limit) {}
+      time_limit_(time_limit),
+      proxy_(std::move(proxy)) {}
 
 Text RobotChannel::name() const {
   return kind_ == Kind::dingtalk ? kDingTalkKey : kWeComKey;
@@ -112,7 +113,7 @@ Delivery RobotChannel::send(const Digest& digest) noexcept {
                                     : address_;
     const std::string message = robot_text_message(
         digest_text(digest), dingtalk ? kDingTalkContentLimit : kWeComContentLimit);
-    return robot_delivery(post_json(address, message, time_limit_));
+    return robot_delivery(post_json(address, message, time_limit_, proxy_));
   } catch (...) {
     return {Delivery::Result::failed, kAlertTransferFailed};
   }

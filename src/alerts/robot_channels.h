@@ -30,8 +30,10 @@ Delivery robot_delivery(const TransferAnswer& answer);
 class RobotChannel : public AlertChannel {
  public:
   enum class Kind { dingtalk, wecom };
-  // `secret`: DingTalk's signing secret, empty when posts are not signed.
-  RobotChannel(Kind kind, Text address, Text secret, std::chrono::milliseconds time_limit);
+  // `secret`: DingTalk's signing secret, empty when posts are not signed. Posts go
+  // through `proxy` when it has a host.
+  RobotChannel(Kind kind, Text address, Text secret, std::chrono::milliseconds time_limit,
+               WebProxy proxy = {});
 
   Text name() const override;
   Delivery send(const Digest& digest) noexcept override;
@@ -41,6 +43,7 @@ class RobotChannel : public AlertChannel {
   Text address_;
   Text secret_;
   std::chrono::milliseconds time_limit_;
+  WebProxy proxy_;
 };
 
 }  // namespace shop

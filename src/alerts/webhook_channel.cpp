@@ -109,8 +109,8 @@ std::string webhook_message(const Digest& digest, std::size_t most_rows) {
   return json + "],\"omitted\":" + std::to_string(digest.alerts.size() - rows) + "}";
 }
 
-WebhookChannel::WebhookChannel(Text address, std::chrono::milliseconds time_limit)
-    : address_(std::move(address)), time_limit_(time_limit) {}
+WebhookChannel::WebhookChannel(Text address, std::chrono::milliseconds time_limit, WebProxy proxy)
+    : address_(std::move(address)), time_limit_(time_limit), proxy_(std::move(proxy)) {}
 
 Text WebhookChannel::name() const {
   return kWebhookKey;
@@ -119,7 +119,7 @@ Text WebhookChannel::name() const {
 Delivery WebhookChannel::send(const Digest& digest) noexcept {
   try {
     return http_delivery(
-        post_json(address_, webhook_message(digest, kMostWebhookRows), time_limit_));
+        post_json(address_, webhook_message(digest, kMostWebhookRows), time_limit_, proxy_));
   } catch (...) {
     return {Delivery::Result::failed, kAlertTransferFailed};
   }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "alerts/alert_channel.h"
+#include "web/web_proxy.h"
 
 namespace shop {
 
@@ -20,7 +21,8 @@ std::string webhook_message(const Digest& digest, std::size_t most_rows);
 
 class WebhookChannel : public AlertChannel {
  public:
-  WebhookChannel(Text address, std::chrono::milliseconds time_limit);
+  // Posts go through `proxy` when it has a host.
+  WebhookChannel(Text address, std::chrono::milliseconds time_limit, WebProxy proxy = {});
 
   Text name() const override;
   Delivery send(const Digest& digest) noexcept override;
@@ -28,6 +30,7 @@ class WebhookChannel : public AlertChannel {
  private:
   Text address_;
   std::chrono::milliseconds time_limit_;
+  WebProxy proxy_;
 };
 
 }  // namespace shop

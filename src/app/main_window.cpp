@@ -3,8 +3,12 @@
 
 #include <QCloseEvent>
 #include <QIcon>
+#include <chrono>
+#include <cstdio>
+#include <utility>
 
 #include "alerts/alert_observer.h"
+#include "alerts/configured_channels.h"
 #include "alerts/history_past_checks.h"
 #include "app/help_page.h"
 #include "app/process_exit.h"
@@ -24,15 +28,31 @@
 #include "lists/list_store.h"
 #include "lists/tracking_lists.h"
 #include "ranking/ranking_settings.h"
+#include "ui/fitted_label.h"
 #include "ui/gbk.h"
 #include "ui/message.h"
 #include "ui/open_in_browser.h"
 #include "ui/ui_thread.h"
 #include "web/file_store.h"
 #include "web/system_texts.h"
+#include "web/unicode_text.h"
 
 namespace shop {
 namespace {
+
+// How much longer than a channel's time limit a closing window waits for the alerts.
+constexpr std::chrono::seconds kLeavingSlack{1};
+
+void report_in_window(const std::vector<ChannelDelivery>& deliveries) {
+  post_to_ui_thread([failures = delivery_failures_message(deliveries)] {
+    show_message(failures, kAlertTitle, 64);
+  });
+}
+
+// The window is gone: whoever started it from a terminal still learns of it.
+void report_on_standard_error(const std::vector<ChannelDelivery>& deliveries) {
+  std::fprintf(stderr, "%s\n", gbk_to_utf8(delivery_failures_line(deliveries)).c_str());
+}
 
 const Settings& load_settings_into(AppState& state) {
   state.settings = load_settings(working_directory_file(kSettingsFile));
@@ -152,9 +172,9 @@ void MainWindow::reload_history_dialogs() {
 
 void MainWindow::show_last_check(Marketplace marketplace) {
   const bool paipai = marketplace == Marketplace::paipai;
-  (paipai ? form_.上次检测1 : form_.上次检测2)
-      ->setText(from_gbk(
-          last_check_text(history_file(), paipai ? kPaipaiName : kTaobaoName, std::time(nullptr))));
+  show_fitted_text(paipai ? form_.上次检测1 : form_.上次检测2,
+                   from_gbk(last_check_text(history_file(), paipai ? kPaipaiName : kTaobaoName,
+                                            std::time(nullptr))));
 }
 
 // A ranking run whose every finished row is also kept in the rank history, and whose
@@ -174,7 +194,7 @@ void MainWindow::run_ranking_check_with_history() {
   list_watch_.look_now();
   const Marketplace marketplace = list->marketplace;
   HistoryObserver history(
-      history_file(), marketplace,
+      history_file(), marketplace, CheckOrigin::window,
       [this, marketplace] {
         Text sort;
         on_ui_thread([&] {
@@ -196,15 +216,30 @@ void MainWindow::run_ranking_check_with_history() {
   }
   ranking_.observers.push_back(&history);
   ranking_.observers.push_back(&alerts);
+  running_alerts_ = &alerts;
   run_ranking_check(ranking_);
   ranking_.observers.resize(ranking_.observers.size() - 2);
   ranking_.configured.page_source = nullptr;
   list_watch_.acknowledge_own_writes();
   show_last_check(marketplace);
   reload_history_dialogs();
-  alert_delivery_.send(alerts.digest(), state_.settings.alerts, [](const Text& failures) {
-    post_to_ui_thread([failures] { show_message(failures, kAlertTitle, 64); });
-  });
+  // A window closed during the run has sent the digest already.
+  if (std::exchange(running_alerts_, nullptr) != nullptr) {
+    alert_delivery_.send(alerts.digest(), configured_channels(state_.settings), report_in_window);
+  }
+}
+
+// The digest of the rows a run finished before the window closed goes out too, and
+// every digest on its way gets a few seconds to arrive: the process ends right after.
+void MainWindow::send_alerts_before_leaving() {
+  if (AlertObserver* alerts = std::exchange(running_alerts_, nullptr)) {
+    alert_delivery_.send(alerts->digest(), configured_channels(state_.settings, kLeavingTimeLimit),
+                         report_on_standard_error);
+  }
+  if (!alert_delivery_.finish_within(kLeavingTimeLimit + kLeavingSlack)) {
+    std::fputs("shopkeeper: alerts still on their way were given up as the window closed\n",
+               stderr);
+  }
 }
 
 void MainWindow::on_created() {
@@ -275,6 +310,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::closeEvent(QCloseEvent* event) {
   event->accept();
   keep_finished_rows(ranking_);
+  send_alerts_before_leaving();
   end_process(0);
 }
 

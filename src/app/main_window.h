@@ -14,6 +14,8 @@
 
 namespace shop {
 
+class AlertObserver;
+
 class MainWindow : public QWidget {
   Q_OBJECT
 
@@ -40,12 +42,15 @@ class MainWindow : public QWidget {
   void on_list_file_changed(Marketplace marketplace);
   void show_last_check(Marketplace marketplace);
   void reload_history_dialogs();
+  void send_alerts_before_leaving();
 
   AppState& state_;
   MainForm form_;
   RankingRunContext ranking_;
   DirectorySharing sharing_;
   ListFileWatch list_watch_;
+  // The alerts of the run under way, until its digest is handed to alert_delivery_.
+  AlertObserver* running_alerts_ = nullptr;
   // Last, so that a digest being sent is done before the rest goes.
   BackgroundDelivery alert_delivery_;
 };

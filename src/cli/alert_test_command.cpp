@@ -28,7 +28,7 @@ int run_alert_test_command(const QStringList& arguments) {
   if (!settings.problems.empty()) {
     print_error_line(from_gbk_text(settings_problems_line(settings.problems)));
   }
-  const std::vector<std::unique_ptr<AlertChannel>> channels = configured_channels(settings.alerts);
+  const std::vector<std::unique_ptr<AlertChannel>> channels = configured_channels(settings);
   if (channels.empty()) {
     print_error_line(from_gbk_text(kNoAlertChannel));
     return kExitRowFailed;

@@ -11,15 +11,23 @@ namespace shop {
 CheckAlerts::CheckAlerts(Marketplace marketplace, const Settings& settings)
     : past_checks_(history_file()),
       observer_(marketplace, settings.alerts, settings.scan_rules, past_checks_),
-      settings_(settings.alerts) {}
+      settings_(settings) {}
 
 void CheckAlerts::send() const {
+  send(std::chrono::milliseconds::max());
+}
+
+void CheckAlerts::send_before_leaving() const {
+  send(kLeavingTimeLimit);
+}
+
+void CheckAlerts::send(std::chrono::milliseconds longest) const {
   const Digest digest = observer_.digest();
   if (digest.empty()) {
     return;
   }
   const Text failures =
-      delivery_failures_line(deliver_digest(digest, configured_channels(settings_)));
+      delivery_failures_line(deliver_digest(digest, configured_channels(settings_, longest)));
   if (!failures.empty()) {
     print_error_line(from_gbk_text(failures));
   }

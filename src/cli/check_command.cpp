@@ -227,7 +227,7 @@ int run_check_command(const QStringList& arguments) {
           "While a window saves a list or another check runs in the working directory, it waits "
           "for its turn.\n"
           "On SIGTERM, SIGINT or SIGHUP it stops taking rows, keeps the rows it finished in the "
-          "list file and ends.\n"
+          "list file, sends their alerts (giving each channel at most 5 seconds) and ends.\n"
           "Exit status: 0 every row was checked, 1 some row failed (or a file could not be read "
           "or written), 2 bad usage, 3 the working directory stayed in use longer than --wait "
           "allows, 130 stopped by SIGINT, 143 stopped by SIGTERM or SIGHUP."));
@@ -336,7 +336,7 @@ int run_check_command(const QStringList& arguments) {
   WorkerPool pool;
   ConsoleReports console(rows.size(), options.marketplace);
   HistoryObserver history(
-      history_file(), options.marketplace, options.sort_choice,
+      history_file(), options.marketplace, CheckOrigin::command_line, options.sort_choice,
       [](const Text& problem) { print_error_line(from_gbk_text(problem)); }, options.scan_rules);
   CheckAlerts alerts(options.marketplace, settings);
   const auto run = [&] {
@@ -346,7 +346,10 @@ int run_check_command(const QStringList& arguments) {
   browser.reset();
   const bool list_written =
       result.outcomes.empty() || replace_file_contents(list_file, format_list_text(result.rows));
-  if (!result.stopped) {
+  // The finished rows are in the list and the history: their moves are told too.
+  if (result.stopped) {
+    alerts.send_before_leaving();
+  } else {
     alerts.send();
   }
   if (!list_written) {

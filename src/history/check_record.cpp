@@ -9,6 +9,18 @@ namespace shop {
 namespace {
 
 constexpr std::string_view kOutcomeNames[] = {"found", "not_within", "failed"};
+constexpr std::string_view kOriginNames[] = {"", "window", "command"};
+
+// The enumerator whose name it is; the enumerators count from 0 in the names' order.
+template <class Enum, std::size_t count>
+std::optional<Enum> named(const std::string_view (&names)[count], std::string_view name) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (names[i] == name) {
+      return static_cast<Enum>(i);
+    }
+  }
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -17,12 +29,15 @@ std::string_view outcome_name(CheckOutcome outcome) {
 }
 
 std::optional<CheckOutcome> outcome_from_name(std::string_view name) {
-  for (int i = 0; i < 3; ++i) {
-    if (kOutcomeNames[i] == name) {
-      return static_cast<CheckOutcome>(i);
-    }
-  }
-  return std::nullopt;
+  return named<CheckOutcome>(kOutcomeNames, name);
+}
+
+std::string_view origin_name(CheckOrigin origin) {
+  return kOriginNames[static_cast<int>(origin)];
+}
+
+std::optional<CheckOrigin> origin_from_name(std::string_view name) {
+  return named<CheckOrigin>(kOriginNames, name);
 }
 
 std::int64_t plottable_rank(std::int64_t items_per_page, std::int64_t page, std::int64_t place) {

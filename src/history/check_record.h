@@ -12,6 +12,10 @@ namespace shop {
 
 enum class CheckOutcome { found, not_within, failed };
 
+// Where a check was started: the window, or the command line (a scheduled check).
+// Checks recorded before it was kept have no known origin.
+enum class CheckOrigin { unknown, window, command_line };
+
 // Items on a result page when nothing else is known: both marketplaces show 40.
 inline constexpr std::int64_t kDefaultItemsPerPage = 40;
 
@@ -33,6 +37,7 @@ struct CheckRecord {
   // How many of the pages were read; unknown for checks recorded before it was kept.
   std::optional<std::int64_t> pages_read;
   std::int64_t items_per_page = kDefaultItemsPerPage;  // of the check's result pages
+  CheckOrigin origin = CheckOrigin::unknown;
 
   bool operator==(const CheckRecord&) const = default;
 };
@@ -42,6 +47,10 @@ inline constexpr std::string_view kTaobaoName = "taobao";
 
 std::string_view outcome_name(CheckOutcome outcome);
 std::optional<CheckOutcome> outcome_from_name(std::string_view name);
+
+// "" (unknown), "window" or "command", as the history and its CSV files hold them.
+std::string_view origin_name(CheckOrigin origin);
+std::optional<CheckOrigin> origin_from_name(std::string_view name);
 
 // The overall position a chart plots: (page - 1) x items per page + place.
 std::int64_t plottable_rank(std::int64_t items_per_page, std::int64_t page, std::int64_t place);

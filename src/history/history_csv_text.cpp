@@ -37,13 +37,14 @@ enum Column {
   kFailure,
   kPagesRead,
   kItemsPerPage,
+  kOrigin,
   kColumnCount
 };
 constexpr int kRequiredColumnCount = kFailure;
 constexpr std::array<std::string_view, kColumnCount> kColumnNames = {
-    "time",        "marketplace", "keyword", "item_address", "item_key",
-    "sort_choice", "page_count",  "outcome", "page",         "place",
-    "result_text", "rank",        "failure", "pages_read",   "items_per_page"};
+    "time",       "marketplace", "keyword",        "item_address", "item_key",    "sort_choice",
+    "page_count", "outcome",     "page",           "place",        "result_text", "rank",
+    "failure",    "pages_read",  "items_per_page", "origin"};
 constexpr size_t kAbsent = std::string::npos;
 
 std::string number_text(std::optional<std::int64_t> value) {
@@ -65,7 +66,8 @@ std::array<std::string, kColumnCount> fields_of(const CheckRecord& record) {
           number_text(record.rank),
           record.failure,
           number_text(record.pages_read),
-          std::to_string(record.items_per_page)};
+          std::to_string(record.items_per_page),
+          std::string(origin_name(record.origin))};
 }
 
 bool needs_quotes(std::string_view text) {
@@ -318,6 +320,11 @@ class HistoryCsvReader::Parser {
     if (!failure_from_name(value(kFailure))) {
       return bad(line, kColumnNames[kFailure], kRecordOutOfRange);
     }
+    const std::optional<CheckOrigin> origin = origin_from_name(value(kOrigin));
+    if (!origin) {
+      return bad(line, kColumnNames[kOrigin], kRecordOutOfRange);
+    }
+    record.origin = *origin;
     record.pages_read = parse_number(value(kPagesRead));
     record.items_per_page = parse_number(value(kItemsPerPage)).value_or(kDefaultItemsPerPage);
     // A failed check of a file without reasons was one with a page not fetched.

@@ -19,9 +19,10 @@ CheckOutcome outcome_of(RowOutcome::Kind kind) {
 }  // namespace
 
 HistoryObserver::HistoryObserver(std::filesystem::path file, Marketplace marketplace,
-                                 std::function<Text()> sort_choice, HistoryRecorder::Report report,
-                                 const ScanRules& rules)
+                                 CheckOrigin origin, std::function<Text()> sort_choice,
+                                 HistoryRecorder::Report report, const ScanRules& rules)
     : marketplace_(marketplace),
+      origin_(origin),
       sort_choice_(std::move(sort_choice)),
       rules_(rules),
       recorder_(std::move(file), std::move(report)) {}
@@ -48,6 +49,7 @@ void HistoryObserver::row_finished(int, const TrackedItem& row_after, const RowO
   row.failure = failure_name(outcome.failure);
   row.pages_read = outcome.pages_read;
   row.items_per_page = items_per_page(marketplace_, rules_);
+  row.origin = origin_;
   recorder_.record(row);
 }
 

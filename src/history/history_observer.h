@@ -13,10 +13,11 @@ namespace shop {
 
 class HistoryObserver : public RankingObserver {
  public:
-  // `sort_choice` gives the sort text of the run (called on the engine's thread at
-  // each row's end); `report` is told, once per run, why the history cannot be kept;
-  // `rules` are the run's, for the item keys and the items on a page.
-  HistoryObserver(std::filesystem::path file, Marketplace marketplace,
+  // `origin` is where the run was started; `sort_choice` gives the sort text of the
+  // run (called on the engine's thread at each row's end); `report` is told, once per
+  // run, why the history cannot be kept; `rules` are the run's, for the item keys and
+  // the items on a page.
+  HistoryObserver(std::filesystem::path file, Marketplace marketplace, CheckOrigin origin,
                   std::function<Text()> sort_choice, HistoryRecorder::Report report,
                   const ScanRules& rules);
 
@@ -25,6 +26,7 @@ class HistoryObserver : public RankingObserver {
 
  private:
   Marketplace marketplace_;
+  CheckOrigin origin_;
   std::function<Text()> sort_choice_;
   const ScanRules& rules_;
   std::int32_t page_count_ = 0;

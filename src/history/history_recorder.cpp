@@ -20,6 +20,7 @@ CheckRecord make_check_record(const FinishedRow& row, std::string time) {
   record.failure = std::string(row.failure);
   record.pages_read = row.pages_read;
   record.items_per_page = row.items_per_page;
+  record.origin = row.origin;
   if (row.outcome == CheckOutcome::found) {
     record.page = row.page;
     record.place = row.place;

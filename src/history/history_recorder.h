@@ -30,6 +30,7 @@ struct FinishedRow {
   std::string_view failure;  // when failed: the reason's name
   std::int64_t pages_read = 0;
   std::int64_t items_per_page = kDefaultItemsPerPage;
+  CheckOrigin origin = CheckOrigin::unknown;
 };
 
 CheckRecord make_check_record(const FinishedRow& row, std::string time);

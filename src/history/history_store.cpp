@@ -38,12 +38,17 @@ constexpr const char* kSchemaSteps[] = {
     ALTER TABLE checks ADD COLUMN items_per_page INTEGER NOT NULL DEFAULT 40;
     UPDATE checks SET failure = 'network' WHERE outcome = 'failed';
     )sql",
+    // Where each check was started; unknown for the checks before.
+    R"sql(
+    ALTER TABLE checks ADD COLUMN origin TEXT NOT NULL DEFAULT ''
+      CHECK (origin IN ('', 'window', 'command'));
+    )sql",
 };
 static_assert(std::size(kSchemaSteps) == HistoryStore::kSchemaVersion);
 
 constexpr const char* kColumns =
     "time, marketplace, keyword, item_address, item_key, sort_choice, page_count, outcome, "
-    "page, place, result_text, rank, failure, pages_read, items_per_page";
+    "page, place, result_text, rank, failure, pages_read, items_per_page, origin";
 
 [[noreturn]] void rethrow(const SqliteError& error) {
   const HistoryProblem problem =
@@ -110,6 +115,7 @@ CheckRecord record_from_row(const SqliteStatement& row) {
   record.failure = row.text(12);
   record.pages_read = row.optional_integer(13);
   record.items_per_page = row.integer(14);
+  record.origin = origin_from_name(row.text(15)).value_or(CheckOrigin::unknown);
   return record;
 }
 
@@ -148,7 +154,7 @@ bool HistoryStore::add(const CheckRecord& record) {
     if (!insert_) {
       insert_ = std::make_unique<SqliteStatement>(
           *connection_, (std::string("INSERT OR IGNORE INTO checks (") + kColumns +
-                         ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                         ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                             .c_str());
     }
     SqliteStatement& insert = *insert_;
@@ -168,6 +174,7 @@ bool HistoryStore::add(const CheckRecord& record) {
     insert.bind(13, record.failure);
     insert.bind(14, record.pages_read);
     insert.bind(15, record.items_per_page);
+    insert.bind(16, origin_name(record.origin));
     insert.step();
     insert.reset();
     return sqlite3_changes(connection_->handle()) > 0;

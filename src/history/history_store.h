@@ -48,7 +48,7 @@ struct HistoryQuery {
 
 class HistoryStore {
  public:
-  static constexpr int kSchemaVersion = 2;
+  static constexpr int kSchemaVersion = 3;
   // How long a write waits for another process's write to finish.
   static constexpr int kBusyTimeoutMs = 10000;
 

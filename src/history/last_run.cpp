@@ -43,10 +43,27 @@ Text day_and_time(std::time_t when, std::time_t now) {
   if (same_day(local, local_time(now - 24 * 60 * 60))) {
     return kLastCheckYesterday + Text(clock);
   }
+  // The year only when it is not this one: the line has little room.
   char date[32];
-  std::snprintf(date, sizeof date, "%04d-%02d-%02d ", local.tm_year + 1900, local.tm_mon + 1,
-                local.tm_mday);
+  if (local.tm_year == local_time(now).tm_year) {
+    std::snprintf(date, sizeof date, "%02d-%02d ", local.tm_mon + 1, local.tm_mday);
+  } else {
+    std::snprintf(date, sizeof date, "%04d-%02d-%02d ", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday);
+  }
   return date + Text(clock);
+}
+
+Text origin_text(CheckOrigin origin) {
+  switch (origin) {
+    case CheckOrigin::command_line:
+      return kLastCheckAutomatic;
+    case CheckOrigin::window:
+      return kLastCheckByHand;
+    case CheckOrigin::unknown:
+      break;
+  }
+  return Text();
 }
 
 }  // namespace
@@ -56,12 +73,14 @@ std::optional<LastRun> last_run(const std::vector<CheckRecord>& records) {
     return std::nullopt;
   }
   LastRun run;
+  run.origin = records.back().origin;
   std::set<std::pair<std::string, std::string>> rows_seen;
   std::optional<std::time_t> later;
   for (auto record = records.rbegin(); record != records.rend(); ++record) {
     const std::optional<std::time_t> seconds = record_seconds(record->time);
     const bool far_apart = later && seconds && *later - *seconds > kLongestGapInRunSeconds;
-    if (far_apart || !rows_seen.emplace(record->keyword, record->item_address).second) {
+    if (far_apart || record->origin != run.origin ||
+        !rows_seen.emplace(record->keyword, record->item_address).second) {
       break;
     }
     later = seconds;
@@ -77,8 +96,8 @@ Text last_check_text(const std::optional<LastRun>& run, std::time_t now) {
   if (!start) {
     return kLastCheckNone;
   }
-  Text text = kLastCheckPrefix + day_and_time(*start, now) + ", " + std::to_string(run->rows) +
-              kLastCheckRowsSuffix;
+  Text text = kLastCheckPrefix + day_and_time(*start, now) + origin_text(run->origin) + ", " +
+              std::to_string(run->rows) + kLastCheckRowsSuffix;
   if (run->failed_rows > 0) {
     text += ", " + std::to_string(run->failed_rows) + kLastCheckFailedSuffix;
   }

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ranking/ranking_engine.h"
 
-#include <thread>
-
 #include "ranking/page_classification.h"
+#include "ranking/request_pacing.h"
 #include "ranking/row_check.h"
 #include "ranking/run_page_store.h"
 #include "ranking/search_scan.h"
@@ -25,8 +24,8 @@ struct RowScan {
 class RowRunner {
  public:
   RowRunner(const RankingOptions& options, const Observers& observers, WorkerPool& pool,
-            RunPageStore& pages)
-      : options_(options), observers_(observers), pool_(pool), pages_(pages) {}
+            RunPageStore& pages, RequestPacing& pacing)
+      : options_(options), observers_(observers), pool_(pool), pages_(pages), pacing_(pacing) {}
 
   // The row's outcome, or nothing when a stop abandoned the row (it then holds its
   // values from before the run again).
@@ -47,6 +46,7 @@ class RowRunner {
   const Observers& observers_;
   WorkerPool& pool_;
   RunPageStore& pages_;
+  RequestPacing& pacing_;
   RowScan scan_;
   WorkerPool::Task page_task_ = [this](std::int32_t page, std::int32_t) { scan_page(page); };
 };
@@ -72,7 +72,9 @@ PageReading RowRunner::read_result_page(std::int32_t page) const {
                             options_.sort_choice ? options_.sort_choice() : Text(), page);
     const StoredPage answer = pages_.read(
         scan_.check.keyword, request.address,
-        [&] { return page_source_of(options_).fetch(request); },
+        [&] {
+          return pacing_.before_request() ? page_source_of(options_).fetch(request) : FetchedPage();
+        },
         [this](const FetchedPage& fetched) {
           return worth_keeping(classify_page(options_.marketplace, fetched, options_.scan_rules));
         });
@@ -121,6 +123,7 @@ std::optional<RowOutcome> RowRunner::check(TrackedItem& item, int row) {
 
   scan_.row = row;
   scan_.pages = PageTally();
+  pacing_.begin_row();
   const bool started = pool_.start(options_.threads_per_row) > 0;
   begin_row_check(scan_.check, item[1], page_count);
   scan_.check.item_key = item_key_of(options_.marketplace, item[2], options_.scan_rules);
@@ -169,15 +172,13 @@ RankingResult run_ranking(std::vector<TrackedItem> rows, const RankingOptions& o
   for (const TrackedItem& row : rows) {
     pages.expect_row(row[1]);
   }
-  RowRunner runner(options, observers, pool, pages);
+  RequestPacing pacing(options.pause_between_rows, options.stop);
+  RowRunner runner(options, observers, pool, pages, pacing);
   RankingStop* const stop = options.stop;
   if (stop != nullptr) {
     stop->begin_run(rows, pool);
   }
   for (size_t row = 0; row < rows.size(); ++row) {
-    if (row > 0 && options.pause_between_rows.count() > 0) {
-      std::this_thread::sleep_for(options.pause_between_rows);
-    }
     std::optional<RowOutcome> outcome;
     if (stop == nullptr || !stop->requested()) {
       outcome = runner.check(rows[row], static_cast<int>(row));

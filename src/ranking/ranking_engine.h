@@ -70,6 +70,8 @@ struct RankingOptions {
   // Where the result pages come from; null: the plain HTTP fetch.
   PageSource* page_source = nullptr;
   int threads_per_row = 10;
+  // Waited before the first request of a row when an earlier row sent one
+  // (request_pacing.h); a stop ends the wait.
   std::chrono::milliseconds pause_between_rows{0};
   // What the scans look for in item addresses and result pages.
   ScanRules scan_rules;

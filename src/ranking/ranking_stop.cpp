@@ -6,6 +6,7 @@ namespace shop {
 std::vector<TrackedItem> RankingStop::request_stop() {
   std::lock_guard lock(mutex_);
   requested_ = true;
+  stop_requested_.notify_all();
   if (pool_ != nullptr) {
     pool_->stop();  // the row's pages still queued see the pool stopping and skip their work
   }
@@ -15,6 +16,11 @@ std::vector<TrackedItem> RankingStop::request_stop() {
 bool RankingStop::requested() const {
   std::lock_guard lock(mutex_);
   return requested_;
+}
+
+bool RankingStop::wait_unless_stopped(std::chrono::milliseconds pause) const {
+  std::unique_lock lock(mutex_);
+  return !stop_requested_.wait_for(lock, pause, [this] { return requested_; });
 }
 
 void RankingStop::begin_run(const std::vector<TrackedItem>& rows, WorkerPool& pool) {

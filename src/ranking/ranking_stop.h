@@ -3,6 +3,8 @@
 // Ends a ranking run early from another thread (a closing window, a signal) and
 // tells which rows the run has finished, so that the list file can hold exactly those.
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <vector>
 
@@ -20,6 +22,8 @@ class RankingStop {
   // it was before the run; empty when the run has not started.
   std::vector<TrackedItem> request_stop();
   bool requested() const;
+  // Waits for `pause`, or less when a stop comes meanwhile; false when stopped.
+  bool wait_unless_stopped(std::chrono::milliseconds pause) const;
 
   // Called by the engine: the run starts with these rows on this pool.
   void begin_run(const std::vector<TrackedItem>& rows, WorkerPool& pool);
@@ -32,6 +36,7 @@ class RankingStop {
 
  private:
   mutable std::mutex mutex_;
+  mutable std::condition_variable stop_requested_;
   bool requested_ = false;
   WorkerPool* pool_ = nullptr;
   std::vector<TrackedItem> rows_;

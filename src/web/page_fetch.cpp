@@ -14,6 +14,7 @@
 
 #include "web/address_host.h"
 #include "web/program_version.h"
+#include "web/web_proxy.h"
 
 namespace shop {
 namespace {
@@ -262,15 +263,6 @@ void set_limits(CURL* curl, const FetchTuning& tuning) {
   }
 }
 
-void set_proxy(CURL* curl, const PageRequest& request, const std::string& proxy) {
-  curl_easy_setopt(curl, CURLOPT_PROXY, proxy.c_str());
-  curl_easy_setopt(curl, CURLOPT_NOPROXY, "");  // the named proxy serves every host
-  if (!request.proxy_user.empty()) {
-    curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, request.proxy_user.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, request.proxy_password.c_str());
-  }
-}
-
 // Sends the request and waits for the whole answer: the body when the exchange
 // succeeded (whatever the status, which goes to `status`), empty on any failure.
 std::string perform(CURL* curl, const PageRequest& request, const Text& method,
@@ -284,14 +276,12 @@ std::string perform(CURL* curl, const PageRequest& request, const Text& method,
     return {};
   }
   Exchange exchange{{}, tuning.max_body_bytes};
-  const std::string proxy = proxy_text(request.proxy_host, request.proxy_port);
 
   set_limits(curl, tuning);
   curl_easy_setopt(curl, CURLOPT_USERAGENT,
                    request.user_agent.empty() ? kDefaultUserAgent : request.user_agent.c_str());
-  if (!request.proxy_host.empty()) {
-    set_proxy(curl, request, proxy);
-  }
+  use_proxy(curl,
+            {request.proxy_host, request.proxy_port, request.proxy_user, request.proxy_password});
   curl_easy_setopt(curl, CURLOPT_URL, request.address.c_str());
   load_cookies(curl, request);
   set_method_and_body(curl, method, request.body);

@@ -7,6 +7,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <chrono>
+#include <csignal>
 
 #include "lists/list_file.h"
 #include "support/core/fake_marketplace.h"
@@ -14,6 +16,7 @@
 #include "support/gui/mail_server.h"
 #include "support/gui/session_bus.h"
 #include "support/gui/shopkeeper_process.h"
+#include "support/gui/window_harness.h"
 
 namespace shop {
 namespace {
@@ -171,6 +174,40 @@ TEST_F(CheckAlerts, FailedDeliveryNeverChangesTheRun) {
   ASSERT_EQ(err.size(), 1) << run.err.toStdString();
   EXPECT_EQ(err[0].toStdString(), "提醒没有发出：钉钉机器人：服务器回答 500；企业微信机器人：超时");
   EXPECT_EQ(robots.posts_to("/fail").size() + robots.posts_to("/silent").size(), 2u);
+}
+
+// A check stopped by a signal still tells the moves of the rows it finished, which
+// the list and the history hold; the row it gave up is in no digest, and the exit
+// status names the signal as before.
+TEST_F(CheckAlerts, AStoppedCheckSendsTheDigestOfTheFinishedRows) {
+  write_settings("桌面通知=否\r\n网络钩子=" + robots.url("/hook") + "\r\n");
+  write_list({{"连衣裙", "1001"}, {"T恤", "1002"}, {"毛衣", "1003"}});
+  place_on_page_1({{"连衣裙", "1001", 3}, {"T恤", "1002", 3}, {"毛衣", "1003", 3}});
+  ASSERT_EQ(check(no_bus()).exit_code, 0);
+
+  market.set_taobao_page(gbk("连衣裙"), "", 0, page_with("2001", 1));
+  market.set_taobao_page(gbk("连衣裙"), "", 40, page_with("1001", 5));
+  market.set_taobao_page(gbk("T恤"), "", 0, page_with("2002", 1));
+  market.set_page_delay(gbk("T恤"), 0, std::chrono::milliseconds(1500));
+  const std::size_t searched_before = market.searches_for(gbk("T恤")).size();
+  const std::unique_ptr<QProcess> process =
+      testing::start_shopkeeper({"check", "taobao", "--pages", "2"}, directory.path(), no_bus());
+  ASSERT_TRUE(testing::wait_until(
+      [&] { return market.searches_for(gbk("T恤")).size() > searched_before; }));
+  ::kill(static_cast<pid_t>(process->processId()), SIGTERM);
+  const testing::ShopkeeperRun run = testing::finish_shopkeeper(*process);
+
+  EXPECT_EQ(run.exit_code, 143) << run.err.toStdString();
+  EXPECT_FALSE(run.err.contains(QString::fromUtf8("提醒"))) << run.err.toStdString();
+  const auto hooks = robots.posts_to("/hook");
+  ASSERT_EQ(hooks.size(), 1u);
+  const QJsonArray rows =
+      QJsonDocument::fromJson(QByteArray::fromStdString(hooks[0].body)).object()["rows"].toArray();
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_EQ(rows[0]["item_key"].toString(), "1001");
+  EXPECT_EQ(rows[0]["alert"].toString(), "page_change");
+  EXPECT_EQ(parse_list_text(testing::read_file(directory.file("淘宝排名.txt")))[0][3],
+            gbk("2页第5个"));
 }
 
 TEST_F(CheckAlerts, AlertTestTriesEveryChannel) {

@@ -395,8 +395,10 @@ TEST_F(CheckCommand, AWindowBesideACheck) {
   ASSERT_TRUE(testing::wait_until([&] { return form.按钮1->isEnabled(); }));
   ASSERT_TRUE(testing::wait_until([&] { return list->cell(0, 3) == gbk("1页第1个"); }));
   EXPECT_EQ(list->cell(0, 4), "old");
-  EXPECT_TRUE(form.上次检测1->text().startsWith(QString::fromUtf8("上次检测: 今天")))
-      << form.上次检测1->text().toStdString();
+  const QString last_check = form.上次检测1->text();
+  EXPECT_TRUE(last_check.startsWith(QString::fromUtf8("上次检测: 今天")) &&
+              last_check.endsWith(QString::fromUtf8(" (自动), 1行")))
+      << last_check.toStdString();
   EXPECT_EQ(dialog->table()->rowCount(), 1);
   EXPECT_FALSE(form.进度条1->isTextVisible());
 

@@ -24,9 +24,13 @@ using testing::not_within_record;
 const std::string kEarlierHeader =
     "time,marketplace,keyword,item_address,item_key,sort_choice,page_count,outcome,page,place,"
     "result_text,rank\r\n";
-const std::string kHeader =
+// The header of files written before checks kept where they were started.
+const std::string kVersion2Header =
     "time,marketplace,keyword,item_address,item_key,sort_choice,page_count,outcome,page,place,"
     "result_text,rank,failure,pages_read,items_per_page\r\n";
+const std::string kHeader =
+    "time,marketplace,keyword,item_address,item_key,sort_choice,page_count,outcome,page,place,"
+    "result_text,rank,failure,pages_read,items_per_page,origin\r\n";
 
 std::vector<CheckRecord> all_records(const std::filesystem::path& history) {
   auto store = HistoryStore::open_existing(history);
@@ -43,7 +47,10 @@ std::vector<CheckRecord> awkward_records() {
   quoted.result_text = "line one\r\nline two\n";
   CheckRecord blanks = not_within_record(1, "  spaced  ", " 毛衣 ");
   blanks.sort_choice = "&sort=credit-desc";
-  return {quoted, blanks, failed_record(2), found_record(3, 1, "B")};
+  blanks.origin = CheckOrigin::window;
+  CheckRecord failed = failed_record(2);
+  failed.origin = CheckOrigin::command_line;
+  return {quoted, blanks, failed, found_record(3, 1, "B")};
 }
 
 std::filesystem::path history_with(const testing::TempDir& dir,
@@ -107,7 +114,8 @@ std::string record_line(const std::string& time, const std::string& page_count,
 }
 
 // A file of the earlier columns still imports: its failed checks were checks with a
-// page not fetched, the pages they read are unknown, and a page held 40 items.
+// page not fetched, the pages they read and where they were started are unknown, and
+// a page held 40 items.
 TEST(HistoryCsv, AFileWithoutTheLaterColumnsImports) {
   testing::TempDir dir;
   const auto csv = dir.file("in.csv");
@@ -121,6 +129,7 @@ TEST(HistoryCsv, AFileWithoutTheLaterColumnsImports) {
   for (const CheckRecord& record : records) {
     EXPECT_EQ(record.pages_read, std::nullopt);
     EXPECT_EQ(record.items_per_page, 40);
+    EXPECT_EQ(record.origin, CheckOrigin::unknown);
   }
 }
 
@@ -238,22 +247,27 @@ INSTANTIATE_TEST_SUITE_P(
                       "第2行：列数过多，文件未导入"},
         // The later columns.
         MalformedCase{"UnknownReason",
-                      kHeader + kTime + ",taobao,k,A,1,,10,failed,,,x,,lost,1,40\r\n",
+                      kVersion2Header + kTime + ",taobao,k,A,1,,10,failed,,,x,,lost,1,40\r\n",
                       "第2行：" + kBad + "failure，超出范围"},
-        MalformedCase{"ReasonOfACheckThatDidNotFail",
-                      kHeader + kTime + ",taobao,k,A,1,,10,not_within,,,x,,network,10,40\r\n",
-                      "第2行：" + kBad + "failure，结果不是failed时不应有失败原因"},
-        MalformedCase{"NoItemsOnAPage", kHeader + kTime + ",taobao,k,A,1,,10,failed,,,x,,,1,0\r\n",
+        MalformedCase{
+            "ReasonOfACheckThatDidNotFail",
+            kVersion2Header + kTime + ",taobao,k,A,1,,10,not_within,,,x,,network,10,40\r\n",
+            "第2行：" + kBad + "failure，结果不是failed时不应有失败原因"},
+        MalformedCase{"NoItemsOnAPage",
+                      kVersion2Header + kTime + ",taobao,k,A,1,,10,failed,,,x,,,1,0\r\n",
                       "第2行：" + kBad + "items_per_page，超出范围"},
         MalformedCase{"MoreItemsOnAPageThanTheSettingsAllow",
-                      kHeader + kTime + ",taobao,k,A,1,,10,failed,,,x,,,1,1001\r\n",
+                      kVersion2Header + kTime + ",taobao,k,A,1,,10,failed,,,x,,,1,1001\r\n",
                       "第2行：" + kBad + "items_per_page，超出范围"},
         MalformedCase{"MorePagesReadThanChecked",
-                      kHeader + kTime + ",taobao,k,A,1,,10,failed,,,x,,network,11,40\r\n",
+                      kVersion2Header + kTime + ",taobao,k,A,1,,10,failed,,,x,,network,11,40\r\n",
                       "第2行：" + kBad + "pages_read，超出范围"},
         MalformedCase{"RankOfAnotherPageSize",
-                      kHeader + kTime + ",taobao,k,A,1,,10,found,2,3,x,43,,2,44\r\n",
+                      kVersion2Header + kTime + ",taobao,k,A,1,,10,found,2,3,x,43,,2,44\r\n",
                       "第2行：" + kBad + "rank，与page、place和items_per_page不符"},
+        MalformedCase{"UnknownOrigin",
+                      kHeader + kTime + ",taobao,k,A,1,,10,failed,,,x,,network,1,40,cron\r\n",
+                      "第2行：" + kBad + "origin，超出范围"},
         MalformedCase{"MissingColumns", "time,marketplace,keyword\r\n",
                       "第1行：缺少列，文件未导入：item_address, item_key, sort_choice, "
                       "page_count, outcome, page, place, result_text, rank"},

@@ -29,8 +29,10 @@ TEST(HistoryStore, KeepsEveryOutcomeAcrossReopening) {
   EXPECT_EQ(HistoryStore::open_existing(file), nullptr);
   EXPECT_FALSE(std::filesystem::exists(file)) << "reading must not create the file";
 
-  const std::vector<CheckRecord> written = {found_record(0, 43), not_within_record(1),
-                                            failed_record(2), found_record(3, 1, "B")};
+  std::vector<CheckRecord> written = {found_record(0, 43), not_within_record(1), failed_record(2),
+                                      found_record(3, 1, "B")};
+  written[1].origin = CheckOrigin::window;
+  written[2].origin = CheckOrigin::command_line;
   {
     auto store = HistoryStore::open(file);
     for (const CheckRecord& record : written) {
@@ -172,8 +174,8 @@ TEST(HistoryRecorder, TwoProcessesRecordingAtOnceLoseNothing) {
 }
 
 // The observer of a run records each finished row in UTF-8, with the item key the
-// run's rules take, the reason of a failure, the pages read, and a rank counted
-// with the items on a page of the run's rules.
+// run's rules take, the reason of a failure, the pages read, where the run was
+// started, and a rank counted with the items on a page of the run's rules.
 TEST(HistoryObserver, RecordsTheRowAsTheRunsRulesSeeIt) {
   testing::TempDir dir;
   const auto file = dir.file("h.db");
@@ -181,7 +183,7 @@ TEST(HistoryObserver, RecordsTheRowAsTheRunsRulesSeeIt) {
   rules.paipai_item_code = ListingPattern("item-([0-9]+)");
   rules.paipai_items_per_page = 48;
   HistoryObserver observer(
-      file, Marketplace::paipai, [] { return Text("&sort=x"); },
+      file, Marketplace::paipai, CheckOrigin::command_line, [] { return Text("&sort=x"); },
       [](const Text&) { ADD_FAILURE() << "reported"; }, rules);
   const TrackedItem row = {"0", testing::gbk("连衣裙"), "http://p/item-777.html", "", "", ""};
   RowOutcome found;
@@ -205,6 +207,7 @@ TEST(HistoryObserver, RecordsTheRowAsTheRunsRulesSeeIt) {
   EXPECT_EQ(records[0].items_per_page, 48);
   EXPECT_EQ(records[0].pages_read, 2);
   EXPECT_EQ(records[0].failure, "");
+  EXPECT_EQ(records[0].origin, CheckOrigin::command_line);
   EXPECT_EQ(records[1].outcome, CheckOutcome::failed);
   EXPECT_EQ(records[1].failure, "blocked");
   EXPECT_EQ(records[1].pages_read, 0);
@@ -214,7 +217,8 @@ TEST(HistoryObserver, RecordsTheRowAsTheRunsRulesSeeIt) {
 
 // A history of version 1 with records in it: each keeps what it held, a failed check
 // gets the one reason version 1 knew (a page not fetched), the pages read stay
-// unknown, and new records with every field land beside them.
+// unknown, as is where each was started, and new records with every field land
+// beside them.
 TEST(HistoryStore, MigratesAVersion1HistoryWithItsRecords) {
   testing::TempDir dir;
   const auto file = dir.file("h.db");
@@ -237,20 +241,26 @@ TEST(HistoryStore, MigratesAVersion1HistoryWithItsRecords) {
     )sql");
   }
   auto store = HistoryStore::open(file);
-  EXPECT_EQ(pragma(file, "PRAGMA user_version"), 2);
-  EXPECT_TRUE(store->add(failed_record(3, "A", "k")));
+  EXPECT_EQ(pragma(file, "PRAGMA user_version"), HistoryStore::kSchemaVersion);
+  CheckRecord added = failed_record(3, "A", "k");
+  added.origin = CheckOrigin::window;
+  EXPECT_TRUE(store->add(added));
   const std::vector<CheckRecord> records = store->records({"taobao", {}, {}});
   ASSERT_EQ(records.size(), 4u);
   EXPECT_EQ(records[0].rank, 43);
   EXPECT_EQ(records[0].result_text, "2页第3个");
   std::vector<std::string> failures;
+  std::vector<CheckOrigin> origins;
   for (const CheckRecord& record : records) {
     EXPECT_EQ(record.items_per_page, 40);
     failures.push_back(record.failure);
+    origins.push_back(record.origin);
   }
   EXPECT_EQ(failures, (std::vector<std::string>{"", "network", "", "blocked"}));
+  EXPECT_EQ(origins, (std::vector<CheckOrigin>{CheckOrigin::unknown, CheckOrigin::unknown,
+                                               CheckOrigin::unknown, CheckOrigin::window}));
   EXPECT_EQ(records[2].pages_read, std::nullopt);
-  EXPECT_EQ(records[3], failed_record(3, "A", "k"));
+  EXPECT_EQ(records[3], added);
 }
 
 }  // namespace

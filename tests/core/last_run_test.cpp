@@ -13,8 +13,10 @@ namespace {
 using testing::gbk;
 
 CheckRecord record(const std::string& time, const std::string& keyword,
-                   CheckOutcome outcome = CheckOutcome::found) {
+                   CheckOutcome outcome = CheckOutcome::found,
+                   CheckOrigin origin = CheckOrigin::unknown) {
   CheckRecord r;
+  r.origin = origin;
   r.time = time;
   r.marketplace = "paipai";
   r.keyword = keyword;
@@ -23,12 +25,16 @@ CheckRecord record(const std::string& time, const std::string& keyword,
   return r;
 }
 
-// The last run is the newest stretch of rows without a long gap and without a row
-// checked twice; its line counts its rows and its failed rows.
+// The last run is the newest stretch of rows without a long gap, without a row
+// checked twice and started in one place; its line says where, and counts its rows
+// and its failed rows.
 TEST(LastRun, TheNewestRunOfRows) {
   ::setenv("TZ", "UTC", 1);
   ::tzset();
   const std::time_t now = 1797235200;  // 2026-12-14T08:00:00Z
+  constexpr CheckOutcome kFound = CheckOutcome::found;
+  constexpr CheckOrigin kWindow = CheckOrigin::window;
+  constexpr CheckOrigin kCommand = CheckOrigin::command_line;
   const struct {
     const char* name;
     std::vector<CheckRecord> records;
@@ -47,10 +53,21 @@ TEST(LastRun, TheNewestRunOfRows) {
       {"two runs close together: the second starts at the repeated row",
        {record("2026-12-10T07:00:00.000Z", "a"), record("2026-12-10T07:01:00.000Z", "b"),
         record("2026-12-10T07:02:00.000Z", "a"), record("2026-12-10T07:03:00.000Z", "b")},
-       "上次检测: 2026-12-10 07:02, 2行"},
+       "上次检测: 12-10 07:02, 2行"},
+      {"a run of another year",
+       {record("2025-12-31T23:59:00.000Z", "a", kFound, kCommand)},
+       "上次检测: 2025-12-31 23:59 (自动), 1行"},
       {"a long gap ends the run",
        {record("2026-12-14T05:00:00.000Z", "a"), record("2026-12-14T06:00:00.000Z", "b")},
        "上次检测: 今天 06:00, 1行"},
+      {"a scheduled run",
+       {record("2026-12-14T07:03:10.000Z", "a", kFound, kCommand),
+        record("2026-12-14T07:03:40.000Z", "b", CheckOutcome::failed, kCommand)},
+       "上次检测: 今天 07:03 (自动), 2行, 1行查询失败"},
+      {"a window's run of other rows right after a scheduled one",
+       {record("2026-12-14T07:03:10.000Z", "a", kFound, kCommand),
+        record("2026-12-14T07:05:00.000Z", "b", kFound, kWindow)},
+       "上次检测: 今天 07:05 (手动), 1行"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 
 #include "config/settings.h"
+#include "ranking/page_source.h"
 #include "ranking/ranking_engine.h"
 #include "ranking/ranking_settings.h"
 #include "support/core/fake_marketplace.h"
@@ -79,25 +81,37 @@ TEST(RankingSettings, RequestsAndRulesOfTheSettingsShapeTheRun) {
   EXPECT_EQ(requests[0].header("Referer"), "http://search.example/");
 }
 
+// The plain fetch, noting when each request went out and to which address.
+class RequestClock : public PageSource {
+ public:
+  FetchedPage fetch(const PageRequest& request) override {
+    {
+      std::lock_guard lock(mutex_);
+      sent_.emplace_back(Clock::now(), request.address);
+    }
+    return direct_page_source().fetch(request);
+  }
+  // When the first and the last request whose address holds `keyword` went out.
+  std::pair<Clock::time_point, Clock::time_point> span_of(const Text& keyword) const {
+    std::lock_guard lock(mutex_);
+    std::vector<Clock::time_point> times;
+    for (const auto& [time, address] : sent_) {
+      if (address.find(keyword) != Text::npos) {
+        times.push_back(time);
+      }
+    }
+    return {*std::min_element(times.begin(), times.end()),
+            *std::max_element(times.begin(), times.end())};
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::pair<Clock::time_point, Text>> sent_;
+};
+
 TEST(RankingSettings, PagesInFlightAndThePauseBetweenRows) {
   FakeMarketplace market;
   market.set_delay(std::chrono::milliseconds(30));
-  std::mutex mutex;
-  std::vector<Clock::time_point> row_starts;
-  class RowClock : public RankingObserver {
-   public:
-    RowClock(std::mutex& mutex, std::vector<Clock::time_point>& starts)
-        : mutex_(mutex), starts_(starts) {}
-    void row_started(int, const TrackedItem&, std::int32_t) override {
-      std::lock_guard lock(mutex_);
-      starts_.push_back(Clock::now());
-    }
-
-   private:
-    std::mutex& mutex_;
-    std::vector<Clock::time_point>& starts_;
-  } clock(mutex, row_starts);
-
   testing::TempDir dir;
   market.write_settings(dir.path());
   const std::filesystem::path file = dir.file("店长设置.ini");
@@ -107,13 +121,19 @@ TEST(RankingSettings, PagesInFlightAndThePauseBetweenRows) {
   ASSERT_TRUE(settings.problems.empty());
 
   WorkerPool pool;
+  RequestClock requests;
+  RankingOptions options = paipai_options(settings, 4);
+  options.page_source = &requests;
+  const std::vector<Text> keywords = {"first-row", "second-row", "third-row"};
   const auto start = Clock::now();
-  run_ranking({paipai_row("a"), paipai_row("b"), paipai_row("c")}, paipai_options(settings, 4),
-              {&clock}, pool);
-  ASSERT_EQ(row_starts.size(), 3u);
-  EXPECT_LT(row_starts[0] - start, std::chrono::milliseconds(200)) << "no pause before the first";
-  for (size_t row = 1; row < row_starts.size(); ++row) {
-    EXPECT_GE(row_starts[row] - row_starts[row - 1], std::chrono::milliseconds(200)) << row;
+  run_ranking({paipai_row(keywords[0]), paipai_row(keywords[1]), paipai_row(keywords[2])}, options,
+              {}, pool);
+  EXPECT_LT(requests.span_of(keywords[0]).first - start, std::chrono::milliseconds(200))
+      << "no pause before the first";
+  for (size_t row = 1; row < keywords.size(); ++row) {
+    EXPECT_GE(requests.span_of(keywords[row]).first - requests.span_of(keywords[row - 1]).second,
+              std::chrono::milliseconds(200))
+        << row;
   }
   EXPECT_EQ(market.most_in_flight(), 2);
   EXPECT_EQ(market.searches().size(), 12u);

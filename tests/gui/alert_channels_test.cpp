@@ -10,15 +10,20 @@
 #include <QMessageAuthenticationCode>
 #include <QUrl>
 #include <QUrlQuery>
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 
 #include "alerts/alert_delivery.h"
+#include "alerts/background_delivery.h"
+#include "alerts/configured_channels.h"
 #include "alerts/desktop_notification.h"
 #include "alerts/mail_channel.h"
 #include "alerts/robot_channels.h"
 #include "alerts/webhook_channel.h"
 #include "support/core/fake_robots.h"
 #include "support/core/temp_dir.h"
+#include "support/core/tunnel_proxy.h"
 #include "support/gui/mail_server.h"
 #include "support/gui/session_bus.h"
 #include "web/system_texts.h"
@@ -216,6 +221,95 @@ TEST(AlertChannels, MailNeverSendsAPasswordInTheClear) {
   EXPECT_EQ(delivery.result, Delivery::Result::failed);
   EXPECT_EQ(delivery.reason, kAlertNoEncryption);
   EXPECT_TRUE(server.mails().empty());
+}
+
+// The channels of a settings file whose [请求] names a proxy stand-in on 127.0.0.1
+// with a user and a password; the addresses of [提醒] are on a host that does not
+// exist, so only the proxy can deliver.
+std::vector<std::unique_ptr<AlertChannel>> channels_through_proxy(int proxy_port,
+                                                                  const std::string& alerts) {
+  const testing::TempDir directory;
+  const std::filesystem::path file = directory.file("店长设置.ini");
+  testing::write_file(
+      file, gbk("[请求]\r\n代理=127.0.0.1:" + std::to_string(proxy_port) +
+                "\r\n代理用户=seller\r\n代理密码=p:w\r\n[提醒]\r\n桌面通知=否\r\n" + alerts));
+  const Settings settings = load_settings(file);
+  EXPECT_TRUE(settings.problems.empty()) << gbk_to_utf8(settings_problems_line(settings.problems));
+  return configured_channels(settings);
+}
+
+constexpr char kProxyCredentials[] = "Basic c2VsbGVyOnA6dw==";  // seller:p:w
+
+TEST(AlertChannels, RobotsAndWebhookPostThroughTheProxyOfTheSettings) {
+  test_support::LocalServer proxy;
+  proxy.server().Post(".*", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content(R"({"errcode":0,"errmsg":"ok"})", "application/json");
+  });
+  proxy.start();
+  const auto channels =
+      channels_through_proxy(proxy.port(),
+                             "钉钉机器人=http://robots.invalid/dingtalk?access_token=T\r\n"
+                             "企业微信机器人=http://robots.invalid/wecom?key=K\r\n"
+                             "网络钩子=http://robots.invalid/hook\r\n");
+  const Digest digest = sample_digest();
+  for (const ChannelDelivery& delivery : deliver_digest(digest, channels)) {
+    EXPECT_EQ(delivery.delivery.result, Delivery::Result::sent) << gbk_to_utf8(delivery.channel);
+  }
+
+  std::vector<test_support::RecordedRequest> posts = proxy.requests();
+  std::sort(posts.begin(), posts.end(),
+            [](const auto& a, const auto& b) { return a.target < b.target; });
+  ASSERT_EQ(posts.size(), 3u);
+  EXPECT_EQ(posts[0].target, "http://robots.invalid/dingtalk?access_token=T");
+  EXPECT_EQ(posts[1].target, "http://robots.invalid/hook");
+  EXPECT_EQ(posts[2].target, "http://robots.invalid/wecom?key=K");
+  for (const test_support::RecordedRequest& post : posts) {
+    EXPECT_EQ(post.header("Proxy-Authorization"), kProxyCredentials) << post.target;
+  }
+  EXPECT_EQ(json_body(posts[0])["text"].toObject()["content"].toString(), digest_content(digest));
+  EXPECT_EQ(json_body(posts[1])["rows"].toArray().size(), 3);
+}
+
+// Mail is no HTTP: the client asks the proxy for a tunnel to the mail server and
+// speaks SMTP through it.
+TEST(AlertChannels, MailTunnelsThroughTheProxyOfTheSettings) {
+  testing::MailServer server;
+  test_support::TunnelProxy proxy(server.port());
+  const auto channels = channels_through_proxy(
+      proxy.port(),
+      "邮件服务器=smtp://"
+      "mail.invalid:25\r\n收件人=owner@example.com\r\n发件人=shop@example.com\r\n");
+  const std::vector<ChannelDelivery> deliveries = deliver_digest(sample_digest(), channels);
+  ASSERT_EQ(deliveries.size(), 1u);
+  EXPECT_EQ(deliveries[0].delivery.result, Delivery::Result::sent)
+      << gbk_to_utf8(deliveries[0].delivery.reason);
+  ASSERT_EQ(server.mails().size(), 1u);
+  EXPECT_EQ(server.mails()[0]["subject"].toString(), utf8(digest_text(sample_digest()).title));
+  const std::vector<std::string> tunnels = proxy.requests();
+  ASSERT_EQ(tunnels.size(), 1u);
+  EXPECT_TRUE(tunnels[0].starts_with("CONNECT mail.invalid:25 HTTP/1.1\r\n")) << tunnels[0];
+  EXPECT_NE(tunnels[0].find(std::string("Proxy-Authorization: ") + kProxyCredentials),
+            std::string::npos)
+      << tunnels[0];
+}
+
+// A window that closes waits for the digests on their way, but only so long.
+TEST(AlertChannels, BackgroundDeliveryIsWaitedForWithinABound) {
+  BackgroundDelivery delivery;  // before the robots: it ends after they let go
+  FakeRobots robots;
+  std::atomic<int> reports{0};
+  const auto count_report = [&reports](const std::vector<ChannelDelivery>&) { ++reports; };
+  const auto webhook_at = [&robots](std::string_view path) {
+    return channels_of(std::make_unique<WebhookChannel>(robots.url(path), 10s));
+  };
+  delivery.send(sample_digest(), webhook_at("/hook"), count_report);
+  delivery.send(sample_digest(), webhook_at("/fail"), count_report);
+  EXPECT_TRUE(delivery.finish_within(5s));
+  EXPECT_EQ(robots.posts_to("/hook").size(), 1u);
+  EXPECT_EQ(reports, 1) << "the failed channel only";
+
+  delivery.send(sample_digest(), webhook_at("/silent"), count_report);
+  EXPECT_FALSE(delivery.finish_within(200ms));
 }
 
 class ScopedEnvironment {

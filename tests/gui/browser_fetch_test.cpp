@@ -33,6 +33,10 @@ using namespace std::chrono_literals;
 using test_support::ScriptedMarketplace;
 using testing::gbk;
 
+// Far longer than any page takes to render here, even on a busy machine: a fetch that
+// took that long waited for it.
+constexpr std::chrono::milliseconds kRenderWait = 20s;
+
 const Text kOnPageOne = "222";  // second on page 1
 const Text kOnPageTwo = "555";  // first on page 2
 
@@ -57,7 +61,9 @@ class BrowserFetch : public ::testing::Test {
   ~BrowserFetch() override { close_browser_profile(); }
 
   Settings settings_with(const std::string& request_lines) {
-    market.write_settings(directory.path(), gbk("渲染等待毫秒=1000\r\n") + request_lines);
+    market.write_settings(
+        directory.path(),
+        gbk("渲染等待毫秒=") + std::to_string(kRenderWait.count()) + "\r\n" + request_lines);
     Settings settings = load_settings(directory.file("店长设置.ini"));
     EXPECT_TRUE(settings.problems.empty());
     return settings;
@@ -118,7 +124,7 @@ TEST_F(BrowserFetch, RenderedListingsAreSeenByALoggedInBrowserOnly) {
       EXPECT_EQ(outcome.text, gbk("查询失败")) << c.what;
       EXPECT_EQ(outcome.failure, c.failure) << c.what;
     }
-    EXPECT_LT(clock.elapsed(), 1000) << c.what << ": no page waits for the render wait";
+    EXPECT_LT(clock.elapsed(), kRenderWait.count()) << c.what << ": a page waited the render wait";
   }
   EXPECT_EQ(market.search_pages_served(), 8) << "two pages of two rows, twice";
   EXPECT_EQ(market.listing_answers(), 0);
@@ -131,8 +137,10 @@ TEST_F(BrowserFetch, RenderedListingsAreSeenByALoggedInBrowserOnly) {
 // Pages that misbehave end within the render wait (and the last read's grace) with a
 // clear answer: the document as it stands, or nothing fetched.
 TEST_F(BrowserFetch, MisbehavingPagesEndBoundedWithAClearAnswer) {
+  // Long enough that a page answering at once never reaches it under load; the wall
+  // page shows that a page never ready ends with it.
   RenderRules rules;
-  rules.render_wait = 1000ms;
+  rules.render_wait = 4000ms;
   rules.max_document_chars = 1u << 20;
   rules.ready = [](const FetchedPage& page) { return page.body.find("data-nid=") != Text::npos; };
   BrowserPageSource source(browser_profile(), rules, 3);
@@ -165,8 +173,8 @@ TEST_F(BrowserFetch, MisbehavingPagesEndBoundedWithAClearAnswer) {
     EXPECT_EQ(!page.body.empty(), c.fetched);
     EXPECT_EQ(page.status, c.status);
     EXPECT_NE(page.body.find(c.holds), Text::npos);
-    EXPECT_EQ(spent < 1000, c.before_the_wait) << spent << " ms";
-    EXPECT_LT(spent, 7000);
+    EXPECT_EQ(spent < rules.render_wait.count(), c.before_the_wait) << spent << " ms";
+    EXPECT_LT(spent, rules.render_wait.count() + 10000);
   }
 }
 

@@ -142,7 +142,8 @@ TEST_F(HistoryDialogTest, ContextMenuOpensTheChartOfTheRowsItem) {
 
 // Two runs of the window against the fake marketplace over an item and a competitor's
 // under one keyword: the first finds item A and not item B, the second fails for both. Every
-// finished row is in the history and the chart of the keyword shows each kind of point.
+// finished row is in the history, as a check of the window, the page's last-check line
+// tells of the second run, and the chart of the keyword shows each kind of point.
 TEST(HistoryOfARun, RecordsEveryRowAndChartsFoundNotWithinAndFailed) {
   test_support::FakeMarketplace market;
   testing::WindowHarness harness;
@@ -177,6 +178,12 @@ TEST(HistoryOfARun, RecordsEveryRowAndChartsFoundNotWithinAndFailed) {
   EXPECT_EQ(records[1].result_text, "不在2页内");
   EXPECT_EQ(records[2].outcome, CheckOutcome::failed);
   EXPECT_EQ(records[3].outcome, CheckOutcome::failed);
+  for (const CheckRecord& record : records) {
+    EXPECT_EQ(record.origin, CheckOrigin::window);
+  }
+  EXPECT_TRUE(
+      harness.form().上次检测1->text().endsWith(QString::fromUtf8(" (手动), 2行, 2行查询失败")))
+      << harness.form().上次检测1->text().toStdString();
 
   TrackingListView& view = *harness.form().超级列表框1;
   emit view.customContextMenuRequested(view.visualItemRect(view.topLevelItem(0)).center());

@@ -7,7 +7,10 @@
 #include <functional>
 #include <set>
 
+#include "history/history_store.h"
+#include "support/core/history_records.h"
 #include "support/gui/window_harness.h"
+#include "ui/fitted_label.h"
 
 namespace shop {
 namespace {
@@ -125,6 +128,58 @@ TEST_F(WindowLayout, TabPageControlsSitAtTheirPlaces) {
     }
   });
   EXPECT_EQ(placed.size(), std::size(controls));
+}
+
+// A morning's scheduled runs of a dozen rows with failures: each page's last-check
+// line is read whole, though the Taobao page leaves it less room.
+TEST(LastCheckLine, IsReadWholeOnBothRankingPages) {
+  WindowHarness harness;
+  {
+    auto history = HistoryStore::open(harness.directory().file("排名历史.db"));
+    for (const char* marketplace : {"paipai", "taobao"}) {
+      for (int row = 0; row < 12; ++row) {
+        CheckRecord record = row < 3
+                                 ? testing::failed_record(0, "A", "k" + std::to_string(row))
+                                 : testing::not_within_record(0, "A", "k" + std::to_string(row));
+        record.time = current_record_time();
+        record.marketplace = marketplace;
+        record.origin = CheckOrigin::command_line;
+        history->add(record);
+      }
+    }
+  }
+  harness.start();
+  for (QLabel* line : {harness.form().上次检测1, harness.form().上次检测2}) {
+    SCOPED_TRACE(line->objectName().toStdString());
+    EXPECT_TRUE(line->text().endsWith(QString::fromUtf8(" (自动), 12行, 3行查询失败")))
+        << line->text().toStdString();
+    EXPECT_EQ(line->toolTip(), line->text());
+    EXPECT_LE(QFontMetrics(line->font()).horizontalAdvance(line->text()), line->width());
+  }
+}
+
+// Smaller letters first, down to the floor; beyond it the text is cut, and the
+// tooltip keeps it whole. A short text gets the label's own letters back.
+TEST(FittedLabel, ShrinksThenCutsAndComesBack) {
+  QLabel label;
+  label.resize(120, 18);
+  const QFont own = label.font();
+  QString longer;  // a little wider than the label in its own letters
+  while (QFontMetrics(own).horizontalAdvance(longer) <= 130) {
+    longer += 'x';
+  }
+  show_fitted_text(&label, longer);
+  EXPECT_EQ(label.text(), longer);
+  EXPECT_LT(label.font().pointSizeF(), own.pointSizeF());
+
+  const QString far_too_long = QString("x").repeated(400);
+  show_fitted_text(&label, far_too_long);
+  EXPECT_TRUE(label.text().endsWith(QChar(0x2026))) << label.text().toStdString();
+  EXPECT_EQ(label.toolTip(), far_too_long);
+
+  show_fitted_text(&label, "ok");
+  EXPECT_EQ(label.text(), "ok");
+  EXPECT_EQ(label.font(), own);
 }
 
 }  // namespace

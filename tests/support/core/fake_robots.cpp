@@ -2,6 +2,7 @@
 #include "support/core/fake_robots.h"
 
 #include <chrono>
+#include <thread>
 
 namespace shop::test_support {
 namespace {
@@ -12,9 +13,8 @@ constexpr char kTaken[] = R"({"errcode":0,"errmsg":"ok"})";
 
 FakeRobots::FakeRobots() {
   httplib::Server& server = server_.server();
-  const auto answer = [this](std::string body, int status = 200) {
-    return [this, body, status](const httplib::Request& request, httplib::Response& response) {
-      record(request);
+  const auto answer = [](std::string body, int status = 200) {
+    return [body, status](const httplib::Request&, httplib::Response& response) {
       response.status = status;
       response.set_content(body, "application/json");
     };
@@ -24,8 +24,11 @@ FakeRobots::FakeRobots() {
   server.Post("/hook", answer(""));
   server.Post("/refuse", answer(R"({"errcode":310000,"errmsg":"sign not match"})"));
   server.Post("/fail", answer("", 500));
-  server.Post("/silent", [this](const httplib::Request& request, httplib::Response& response) {
-    record(request);
+  server.Post("/slow", [](const httplib::Request&, httplib::Response& response) {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    response.set_content(kTaken, "application/json");
+  });
+  server.Post("/silent", [this](const httplib::Request&, httplib::Response& response) {
     std::unique_lock lock(mutex_);
     released_.wait_for(lock, std::chrono::seconds(60), [this] { return stopping_; });
     response.set_content(kTaken, "application/json");
@@ -42,25 +45,18 @@ FakeRobots::~FakeRobots() {
   server_.stop();
 }
 
-void FakeRobots::record(const httplib::Request& request) {
-  std::lock_guard lock(mutex_);
-  posts_.push_back({request.method, request.target, request.path, request.body, request.headers});
-}
-
 std::vector<RecordedRequest> FakeRobots::posts_to(std::string_view path) const {
-  std::lock_guard lock(mutex_);
   std::vector<RecordedRequest> posts;
-  for (const RecordedRequest& post : posts_) {
+  for (RecordedRequest& post : server_.requests()) {
     if (post.path == path) {
-      posts.push_back(post);
+      posts.push_back(std::move(post));
     }
   }
   return posts;
 }
 
 std::size_t FakeRobots::post_count() const {
-  std::lock_guard lock(mutex_);
-  return posts_.size();
+  return server_.request_count();
 }
 
 }  // namespace shop::test_support

@@ -6,7 +6,9 @@
 //   /hook                200 without a body
 //   /refuse              200 {"errcode":310000,"errmsg":"sign not match"}
 //   /fail                500
-//   /silent              nothing until the server goes away
+//   /slow                200 {"errcode":0,"errmsg":"ok"} after a second
+//   /silent              nothing until the server goes away (its posts are recorded
+//                        at once, their bodies only then)
 
 #include <condition_variable>
 #include <mutex>
@@ -29,11 +31,8 @@ class FakeRobots {
   std::size_t post_count() const;
 
  private:
-  void record(const httplib::Request& request);
-
   LocalServer server_;
-  mutable std::mutex mutex_;
-  std::vector<RecordedRequest> posts_;
+  std::mutex mutex_;
   std::condition_variable released_;
   bool stopping_ = false;
 };

@@ -57,11 +57,21 @@ LocalServer::LocalServer(std::size_t threads) {
   // Answers go out at once: with Nagle's algorithm the body of an answer on a kept
   // connection waits for the client's delayed acknowledgement of its head (40 ms).
   server_.set_tcp_nodelay(true);
+  // The body is read after routing has begun: the record gets it as the answer is
+  // about to go out, when the handler (which saw the body) is done.
   server_.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
     std::lock_guard lock(mutex_);
-    requests_.push_back(
-        {request.method, request.target, request.path, request.body, request.headers});
+    unanswered_[&request] = requests_.size();
+    requests_.push_back({request.method, request.target, request.path, {}, request.headers});
     return httplib::Server::HandlerResponse::Unhandled;
+  });
+  server_.set_post_routing_handler([this](const httplib::Request& request, httplib::Response&) {
+    std::lock_guard lock(mutex_);
+    const auto record = unanswered_.find(&request);
+    if (record != unanswered_.end()) {
+      requests_[record->second].body = request.body;
+      unanswered_.erase(record);
+    }
   });
 }
 
@@ -117,11 +127,7 @@ std::size_t LocalServer::request_count() const {
 }
 
 RawHttpServer::RawHttpServer(std::string response) : response_(std::move(response)) {
-  listener_ = bind_loopback(port_);
-  if (::listen(listener_, kListenBacklog) != 0) {
-    ::close(listener_);
-    throw std::runtime_error("RawHttpServer: listen failed");
-  }
+  listener_ = listen_on_loopback(port_);
   thread_ = std::thread([this] { serve(); });
 }
 
@@ -141,55 +147,77 @@ std::vector<std::string> RawHttpServer::requests() const {
 }
 
 void RawHttpServer::serve() {
-  while (!stopping_) {
-    pollfd waiting{listener_, POLLIN, 0};
-    if (::poll(&waiting, 1, 20) <= 0) {
-      continue;
-    }
-    const int connection = ::accept(listener_, nullptr, nullptr);
-    if (connection < 0) {
-      continue;
-    }
-    std::string received;
-    std::size_t wanted = std::string::npos;  // head plus body, once the head is in
-    char buffer[4096];
-    while (received.size() < wanted) {
-      pollfd readable{connection, POLLIN, 0};
-      if (::poll(&readable, 1, 2000) <= 0) {
-        break;
-      }
-      const ssize_t got = ::recv(connection, buffer, sizeof buffer, 0);
-      if (got <= 0) {
-        break;
-      }
-      received.append(buffer, static_cast<std::size_t>(got));
-      const std::size_t head_end = received.find("\r\n\r\n");
-      if (wanted == std::string::npos && head_end != std::string::npos) {
-        std::string head = received.substr(0, head_end);
-        for (char& c : head) {
-          c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        }
-        std::size_t body_length = 0;
-        const std::size_t field = head.find("\r\ncontent-length:");
-        if (field != std::string::npos) {
-          body_length = std::strtoul(head.c_str() + field + 17, nullptr, 10);
-        }
-        wanted = head_end + 4 + body_length;
-      }
-    }
-    {
-      std::lock_guard lock(mutex_);
-      requests_.push_back(received);
-    }
-    ::send(connection, response_.data(), response_.size(), MSG_NOSIGNAL);
-    ::close(connection);
+  accept_until_stopped(listener_, stopping_, [this](int connection) { answer(connection); });
+}
+
+void RawHttpServer::answer(int connection) {
+  const std::string received = receive_request(connection);
+  {
+    std::lock_guard lock(mutex_);
+    requests_.push_back(received);
   }
+  ::send(connection, response_.data(), response_.size(), MSG_NOSIGNAL);
+  ::close(connection);
+}
+
+std::string receive_request(int connection) {
+  std::string received;
+  std::size_t wanted = std::string::npos;  // head plus body, once the head is in
+  char buffer[4096];
+  while (received.size() < wanted) {
+    pollfd readable{connection, POLLIN, 0};
+    if (::poll(&readable, 1, 2000) <= 0) {
+      break;
+    }
+    const ssize_t got = ::recv(connection, buffer, sizeof buffer, 0);
+    if (got <= 0) {
+      break;
+    }
+    received.append(buffer, static_cast<std::size_t>(got));
+    const std::size_t head_end = received.find("\r\n\r\n");
+    if (wanted == std::string::npos && head_end != std::string::npos) {
+      std::string head = received.substr(0, head_end);
+      for (char& c : head) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      }
+      std::size_t body_length = 0;
+      const std::size_t field = head.find("\r\ncontent-length:");
+      if (field != std::string::npos) {
+        body_length = std::strtoul(head.c_str() + field + 17, nullptr, 10);
+      }
+      wanted = head_end + 4 + body_length;
+    }
+  }
+  return received;
 }
 
 int unused_local_port() {
   int port = 0;
   ::close(bind_loopback(port));
   return port;
+}
+
+void accept_until_stopped(int listener, const std::atomic<bool>& stopping,
+                          const std::function<void(int connection)>& serve) {
+  while (!stopping) {
+    pollfd waiting{listener, POLLIN, 0};
+    if (::poll(&waiting, 1, 20) <= 0) {
+      continue;
+    }
+    const int connection = ::accept(listener, nullptr, nullptr);
+    if (connection >= 0) {
+      serve(connection);
+    }
+  }
+}
+
+int listen_on_loopback(int& port) {
+  const int fd = bind_loopback(port);
+  if (::listen(fd, kListenBacklog) != 0) {
+    ::close(fd);
+    throw std::runtime_error("listen failed");
+  }
+  return fd;
 }
 
 }  // namespace shop::test_support

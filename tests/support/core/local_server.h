@@ -2,15 +2,19 @@
 #pragma once
 // HTTP servers for tests, on 127.0.0.1 with an ephemeral port.
 //
-// LocalServer wraps httplib::Server: register handlers on server() (Get, Post,
-// set_pre_routing_handler, ...), then start(); every request is recorded before
-// it is routed. RawHttpServer answers every connection with fixed bytes and keeps
-// each request exactly as it came over the wire (header order, empty headers).
+// LocalServer wraps httplib::Server: register handlers on server() (Get, Post, ...),
+// then start(). Every request is recorded as it arrives, before it is routed, and its
+// body (by Content-Length or chunked) is added to the record once it has been read,
+// before the answer goes out. The pre- and post-routing handlers are the server's own.
+// RawHttpServer answers every connection with fixed bytes and keeps each request
+// exactly as it came over the wire (header order, empty headers).
 
 #include <httplib.h>
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -28,7 +32,7 @@ struct RecordedRequest {
   std::string method;
   std::string target;  // as on the request line: a path, or an absolute address via a proxy
   std::string path;
-  std::string body;
+  std::string body;  // empty until the body has been read
   httplib::Headers headers;
 
   std::string header(const std::string& name) const;  // "" when absent
@@ -60,6 +64,8 @@ class LocalServer {
   int port_ = -1;
   mutable std::mutex mutex_;
   std::vector<RecordedRequest> requests_;
+  // The record of each request whose answer has not gone out yet.
+  std::map<const httplib::Request*, std::size_t> unanswered_;
 };
 
 class RawHttpServer {
@@ -79,6 +85,7 @@ class RawHttpServer {
 
  private:
   void serve();
+  void answer(int connection);
 
   std::string response_;
   int listener_ = -1;
@@ -91,5 +98,17 @@ class RawHttpServer {
 
 // A port on 127.0.0.1 that nothing listens on (bound, then released).
 int unused_local_port();
+
+// A TCP socket listening on 127.0.0.1 on a free port with kListenBacklog; returns the
+// descriptor and sets `port`.
+int listen_on_loopback(int& port);
+// Reads a request from a connection: its head (up to and including the blank line)
+// and the body its Content-Length announces, as received; what has come when the
+// peer closes or stays silent for 2 s.
+std::string receive_request(int connection);
+// Accepts each connection on `listener` and hands it to `serve`, which closes it,
+// until `stopping` is set (seen within 20 ms).
+void accept_until_stopped(int listener, const std::atomic<bool>& stopping,
+                          const std::function<void(int connection)>& serve);
 
 }  // namespace shop::test_support

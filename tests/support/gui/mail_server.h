@@ -19,6 +19,7 @@ class MailServer {
 
   // "smtp://127.0.0.1:<port>"
   std::string address() const;
+  int port() const { return port_; }
   // Every mail received so far: mail_from, rcpt_tos, from, to, subject,
   // content_type, charset, body, seven_bit, longest_line.
   std::vector<QJsonObject> mails() const;

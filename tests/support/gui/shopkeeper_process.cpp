@@ -3,18 +3,26 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
-
 namespace shop::testing {
 
 ShopkeeperRun run_shopkeeper(const QStringList& arguments, const std::filesystem::path& directory,
                              const QProcessEnvironment& environment) {
-  QProcess process;
-  process.setProcessEnvironment(environment);
-  process.setWorkingDirectory(QString::fromStdString(directory.native()));
-  process.start(QStringLiteral(SHOP_EXECUTABLE), arguments);
-  EXPECT_TRUE(process.waitForStarted());
-  EXPECT_TRUE(process.waitForFinished(120000));
+  return finish_shopkeeper(*start_shopkeeper(arguments, directory, environment));
+}
+
+std::unique_ptr<QProcess> start_shopkeeper(const QStringList& arguments,
+                                           const std::filesystem::path& directory,
+                                           const QProcessEnvironment& environment) {
+  auto process = std::make_unique<QProcess>();
+  process->setProcessEnvironment(environment);
+  process->setWorkingDirectory(QString::fromStdString(directory.native()));
+  process->start(QStringLiteral(SHOP_EXECUTABLE), arguments);
+  EXPECT_TRUE(process->waitForStarted());
+  return process;
+}
+
+ShopkeeperRun finish_shopkeeper(QProcess& process) {
+  EXPECT_TRUE(process.state() == QProcess::NotRunning || process.waitForFinished(120000));
   return {process.exitCode(), process.exitStatus() == QProcess::CrashExit,
           QString::fromUtf8(process.readAllStandardOutput()),
           QString::fromUtf8(process.readAllStandardError())};

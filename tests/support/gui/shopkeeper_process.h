@@ -2,10 +2,12 @@
 #pragma once
 // The real executable run as a user runs it, in a given working directory.
 
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <filesystem>
+#include <memory>
 
 namespace shop::testing {
 
@@ -19,6 +21,11 @@ struct ShopkeeperRun {
 // Runs `shopkeeper <arguments>` to its end with the given environment.
 ShopkeeperRun run_shopkeeper(const QStringList& arguments, const std::filesystem::path& directory,
                              const QProcessEnvironment& environment);
+// The same in two steps, for a test that acts on the process while it runs.
+std::unique_ptr<QProcess> start_shopkeeper(const QStringList& arguments,
+                                           const std::filesystem::path& directory,
+                                           const QProcessEnvironment& environment);
+ShopkeeperRun finish_shopkeeper(QProcess& process);
 
 // The test's environment without a session bus: no desktop notification reaches
 // the desktop the tests run on.
