@@ -310,6 +310,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::closeEvent(QCloseEvent* event) {
   event->accept();
   keep_finished_rows(ranking_);
+  wait_for_finished_row_reports(ranking_, kLeavingTimeLimit);
   send_alerts_before_leaving();
   end_process(0);
 }

@@ -151,6 +151,9 @@ std::optional<RowOutcome> RowRunner::check(TrackedItem& item, int row) {
     return std::nullopt;
   }
   notify([&](RankingObserver& o) { o.row_finished(row, item, outcome); });
+  if (options_.stop != nullptr) {
+    options_.stop->row_reported();
+  }
   return outcome;
 }
 

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ranking/ranking_run.h"
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QRadioButton>
+#include <QTimer>
 #include <algorithm>
 #include <array>
 #include <initializer_list>
@@ -268,6 +270,25 @@ void run_ranking_check(RankingRunContext& run) {
   // Once, after the run: rows that failed on pages that were no result pages.
   if (const Text advice = failed_rows_advice(list->marketplace, outcomes); !advice.empty()) {
     show_message(advice, kHintTitle, 64);
+  }
+}
+
+void wait_for_finished_row_reports(RankingRunContext& run, std::chrono::milliseconds bound) {
+  if (run.running_stop == nullptr) {
+    return;
+  }
+  const RankingStop& stop = *run.running_stop;
+  QEventLoop loop;
+  QTimer look;
+  QDeadlineTimer deadline(bound);
+  QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+    if (stop.rows_reported() || deadline.hasExpired()) {
+      loop.quit();
+    }
+  });
+  look.start(10);
+  if (!stop.rows_reported()) {
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
   }
 }
 

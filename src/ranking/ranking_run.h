@@ -5,6 +5,7 @@
 // into cell writes and progress-bar positions on the user-interface thread, keeps
 // the window alive while the run lasts, and saves the list once at the end.
 
+#include <chrono>
 #include <filesystem>
 #include <vector>
 
@@ -43,6 +44,11 @@ void run_ranking_check(RankingRunContext& run);
 // not reached keep theirs), so that the file holds every row the history has from this
 // run. Returns whether a run was under way.
 bool keep_finished_rows(RankingRunContext& run);
+
+// After keep_finished_rows: handles the run's reports (not the user's input) until the
+// observers have heard of every row the list file holds as finished, so that the
+// history and the alerts have each of them too; `bound` limits the wait.
+void wait_for_finished_row_reports(RankingRunContext& run, std::chrono::milliseconds bound);
 
 // The sort choice of each marketplace as the window's radio buttons show it; call on
 // the user-interface thread. With no Paipai button selected the code is "77", with

@@ -35,7 +35,18 @@ bool RankingStop::finish_row(int row, const TrackedItem& row_after) {
     return false;
   }
   rows_.at(static_cast<size_t>(row)) = row_after;
+  row_unreported_ = true;
   return true;
+}
+
+void RankingStop::row_reported() {
+  std::lock_guard lock(mutex_);
+  row_unreported_ = false;
+}
+
+bool RankingStop::rows_reported() const {
+  std::lock_guard lock(mutex_);
+  return !row_unreported_;
 }
 
 void RankingStop::end_run() {

@@ -31,6 +31,11 @@ class RankingStop {
   // and returns true, or returns false when a stop came first and the row is to be
   // abandoned. A row kept here is the only kind the observers hear of as finished.
   bool finish_row(int row, const TrackedItem& row_after);
+  // Called by the engine once the observers have heard of the row it kept.
+  void row_reported();
+  // Whether the observers have heard of every row kept as finished, so that the
+  // history and the alerts have each row request_stop handed back as finished.
+  bool rows_reported() const;
   // Called by the engine as the run ends: a later stop has no pool to stop.
   void end_run();
 
@@ -39,6 +44,7 @@ class RankingStop {
   mutable std::condition_variable stop_requested_;
   bool requested_ = false;
   WorkerPool* pool_ = nullptr;
+  bool row_unreported_ = false;
   std::vector<TrackedItem> rows_;
 };
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <QProgressBar>
 #include <QTimer>
 #include <set>
 
@@ -373,6 +374,31 @@ TEST_F(RankingRun, ClosingTheWindowMidRunKeepsTheFinishedRows) {
   const std::vector<CheckRecord> records = history->records({"paipai", {}, {}});
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].keyword, "a");
+}
+
+// Closing the window the moment the first row is counted as finished, while the run
+// is still telling the history of it: the close lets that report end first, so the
+// history has every row the list file has.
+TEST_F(RankingRun, ClosingAsARowFinishesKeepsItInTheHistoryToo) {
+  start({{"0", "a", paipai_address(kCodeA), "p", "", ""},
+         {"1", "b", paipai_address(kCodeB), "q", "", ""}});
+  market.set_paipai_page("a", "77", 1, FakeMarketplace::paipai_page({kCodeA}));
+  std::vector<CheckRecord> recorded_on_close;
+  std::vector<TrackedItem> saved_on_close;
+  QObject::connect(form().进度条2, &QProgressBar::valueChanged, [&](int rows_done) {
+    if (saved_on_close.empty() && rows_done == 1) {
+      harness.window().close();
+      saved_on_close = list_file("拍拍排名.txt");
+      recorded_on_close =
+          HistoryStore::open(harness.directory().file("排名历史.db"))->records({"paipai", {}, {}});
+    }
+  });
+  run_check("1");
+
+  ASSERT_EQ(saved_on_close.size(), 2u);
+  EXPECT_EQ(saved_on_close[0][3], gbk("1页第1个"));
+  ASSERT_EQ(recorded_on_close.size(), 1u) << "a row in the list but not in the history";
+  EXPECT_EQ(recorded_on_close[0].keyword, "a");
 }
 
 }  // namespace
