@@ -7,11 +7,10 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/command_settings.h"
 #include "cli/terminal_text.h"
 #include "config/settings.h"
-#include "config/working_files.h"
 #include "friendlinks/friend_link_run.h"
-#include "web/file_store.h"
 #include "web/unicode_text.h"
 
 namespace shop {
@@ -70,11 +69,7 @@ int run_friends_command(const QStringList& arguments) {
   }
   const Text shop_address = utf8_to_gbk(positional[0].toStdString());
 
-  const Settings settings = load_settings(working_directory_file(kSettingsFile));
-  if (!settings.problems.empty()) {
-    print_error_line(
-        QString::fromStdString(gbk_to_utf8(settings_problems_line(settings.problems))));
-  }
+  const Settings settings = load_command_settings();
   const FriendLinkSetup setup{friend_link_sites(settings), settings.friend_link_rules,
                               request_template(settings)};
   FriendResults results;
