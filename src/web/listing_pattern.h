@@ -26,7 +26,7 @@ class ListingPattern {
   // The number of parenthesised sub-matches of the pattern.
   unsigned sub_matches() const;
   // The literal text every match begins with; empty when it has none to offer.
-  const Text& fixed_prefix() const;
+  std::string_view fixed_prefix() const;
 
   // Calls `visit` with sub-match 1 of each non-overlapping match, from the start,
   // until it returns true; returns the 1-based number of that match, or 0. With a
@@ -40,10 +40,5 @@ class ListingPattern {
   struct Compiled;
   std::shared_ptr<const Compiled> compiled_;
 };
-
-// The literal text at the start of a pattern that every match must begin with:
-// the characters before the first one with a special meaning, less the last when a
-// quantifier follows it. Empty for a pattern with an alternation anywhere.
-Text fixed_prefix_of(std::string_view pattern);
 
 }  // namespace shop

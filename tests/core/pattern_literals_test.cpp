@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "friendlinks/pattern_literals.h"
+#include "web/pattern_literals.h"
 
 #include <gtest/gtest.h>
 

@@ -233,9 +233,11 @@ TEST(RankingScan, FixedPrefixOfAPattern) {
       {R"re(\d+(x))re", ""},
       {"ab(c)|x(y)", ""},  // an alternation anywhere
       {"(?i)abc(x)", ""},
+      // Escaped punctuation and groups without a quantifier are fixed text too.
+      {R"re(zoomImg\(this,'([A-Z0-9]+)',')re", "zoomImg(this,'"},
+      {R"re(<li (data)-code="([A-Z0-9]+)")re", R"re(<li data-code=")re"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(fixed_prefix_of(c.pattern), c.prefix) << c.pattern;
     EXPECT_EQ(ListingPattern(c.pattern).fixed_prefix(), c.prefix) << c.pattern;
   }
 }

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "friendlinks/pattern_literals.h"
+#include "web/pattern_literals.h"
+
+#include <string.h>
 
 namespace shop {
 namespace {
@@ -166,20 +168,21 @@ std::optional<PatternLiterals> pattern_literals(std::string_view pattern) {
 }
 
 LiteralFinder::LiteralFinder(std::string_view literal, bool ignore_ascii_case)
-    : ignore_ascii_case_(ignore_ascii_case) {
-  for (const char c : literal) {
-    literal_ += static_cast<char>(fold(static_cast<unsigned char>(c), ignore_ascii_case));
+    : literal_(literal), ignore_ascii_case_(ignore_ascii_case) {
+  if (!ignore_ascii_case) {
+    return;  // found with memmem
+  }
+  for (char& c : literal_) {
+    c = static_cast<char>(fold(static_cast<unsigned char>(c), true));
   }
   // Horspool's table: the distance from a byte's last place before the end of the
-  // literal to that end.
+  // literal to that end, the same for both cases of a letter.
   skip_.fill(literal_.size());
   for (std::size_t i = 0; i + 1 < literal_.size(); ++i) {
     skip_[static_cast<unsigned char>(literal_[i])] = literal_.size() - 1 - i;
   }
-  if (ignore_ascii_case) {
-    for (unsigned char upper = 'A'; upper <= 'Z'; ++upper) {
-      skip_[upper] = skip_[upper + 32];
-    }
+  for (unsigned char upper = 'A'; upper <= 'Z'; ++upper) {
+    skip_[upper] = skip_[upper + 32];
   }
 }
 
@@ -191,8 +194,13 @@ std::size_t LiteralFinder::find(std::string_view text, std::size_t from) const {
   if (length == 0) {
     return from;
   }
-  const auto same = [this](char a, char b) {
-    return fold(static_cast<unsigned char>(a), ignore_ascii_case_) == static_cast<unsigned char>(b);
+  if (!ignore_ascii_case_) {
+    const void* hit = memmem(text.data() + from, text.size() - from, literal_.data(), length);
+    return hit == nullptr ? npos
+                          : static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+  }
+  const auto same = [](char a, char b) {
+    return fold(static_cast<unsigned char>(a), true) == static_cast<unsigned char>(b);
   };
   for (std::size_t at = from; at + length <= text.size();
        at += skip_[static_cast<unsigned char>(text[at + length - 1])]) {

@@ -38,7 +38,8 @@ class LiteralFinder {
  private:
   Text literal_;  // letters folded to lower case when the case is ignored
   bool ignore_ascii_case_;
-  std::array<std::size_t, 256> skip_{};  // how far a mismatch on the last byte moves
+  // When the case is ignored: how far a mismatch on the last byte moves.
+  std::array<std::size_t, 256> skip_{};
 };
 
 // Whether the literals still occur one after another from some position on. The
