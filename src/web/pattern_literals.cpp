@@ -3,6 +3,8 @@
 
 #include <string.h>
 
+#include <algorithm>
+
 namespace shop {
 namespace {
 
@@ -22,6 +24,18 @@ constexpr std::string_view kSyntax = "\\^$.|?*+()[]{}";
 unsigned char fold(unsigned char byte, bool ignore_ascii_case) {
   return ignore_ascii_case && byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte + 32)
                                                          : byte;
+}
+
+// Whether `literal` (folded when the case is ignored) stands in the text at `at`.
+template <bool ignore_ascii_case>
+bool occurs_at(std::string_view text, std::size_t at, std::string_view literal) {
+  for (std::size_t i = literal.size(); i > 0; --i) {
+    if (fold(static_cast<unsigned char>(text[at + i - 1]), ignore_ascii_case) !=
+        static_cast<unsigned char>(literal[i - 1])) {
+      return false;
+    }
+  }
+  return true;
 }
 
 // The position behind the class that opens at `at`, or npos when it never closes.
@@ -169,20 +183,23 @@ std::optional<PatternLiterals> pattern_literals(std::string_view pattern) {
 
 LiteralFinder::LiteralFinder(std::string_view literal, bool ignore_ascii_case)
     : literal_(literal), ignore_ascii_case_(ignore_ascii_case) {
-  if (!ignore_ascii_case) {
-    return;  // found with memmem
-  }
   for (char& c : literal_) {
-    c = static_cast<char>(fold(static_cast<unsigned char>(c), true));
+    c = static_cast<char>(fold(static_cast<unsigned char>(c), ignore_ascii_case));
   }
-  // Horspool's table: the distance from a byte's last place before the end of the
-  // literal to that end, the same for both cases of a letter.
-  skip_.fill(literal_.size());
-  for (std::size_t i = 0; i + 1 < literal_.size(); ++i) {
-    skip_[static_cast<unsigned char>(literal_[i])] = literal_.size() - 1 - i;
+  const std::size_t length = literal_.size();
+  skip_.fill(length);
+  skip_back_.fill(length);
+  for (std::size_t i = 0; i + 1 < length; ++i) {
+    skip_[static_cast<unsigned char>(literal_[i])] = length - 1 - i;
   }
-  for (unsigned char upper = 'A'; upper <= 'Z'; ++upper) {
-    skip_[upper] = skip_[upper + 32];
+  for (std::size_t i = length; i-- > 1;) {
+    skip_back_[static_cast<unsigned char>(literal_[i])] = i;
+  }
+  if (ignore_ascii_case) {
+    for (unsigned char upper = 'A'; upper <= 'Z'; ++upper) {
+      skip_[upper] = skip_[upper + 32];
+      skip_back_[upper] = skip_back_[upper + 32];
+    }
   }
 }
 
@@ -199,44 +216,57 @@ std::size_t LiteralFinder::find(std::string_view text, std::size_t from) const {
     return hit == nullptr ? npos
                           : static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
   }
-  const auto same = [](char a, char b) {
-    return fold(static_cast<unsigned char>(a), true) == static_cast<unsigned char>(b);
-  };
   for (std::size_t at = from; at + length <= text.size();
        at += skip_[static_cast<unsigned char>(text[at + length - 1])]) {
-    std::size_t i = length;
-    while (i > 0 && same(text[at + i - 1], literal_[i - 1])) {
-      --i;
-    }
-    if (i == 0) {
+    if (occurs_at<true>(text, at, literal_)) {
       return at;
     }
   }
   return npos;
 }
 
-OrderedLiteralsCheck::OrderedLiteralsCheck(const std::vector<Text>& literals,
-                                           bool ignore_ascii_case) {
-  for (const Text& literal : literals) {
-    entries_.push_back({LiteralFinder(literal, ignore_ascii_case)});
+std::size_t LiteralFinder::find_last(std::string_view text, std::size_t end) const {
+  const std::size_t length = literal_.size();
+  end = std::min(end, text.size());
+  if (end < length) {
+    return npos;
+  }
+  for (std::size_t at = end - length;;) {
+    if (ignore_ascii_case_ ? occurs_at<true>(text, at, literal_)
+                           : occurs_at<false>(text, at, literal_)) {
+      return at;
+    }
+    const std::size_t back = skip_back_[static_cast<unsigned char>(text[at])];
+    if (back > at) {
+      return npos;
+    }
+    at -= back;
   }
 }
 
-bool OrderedLiteralsCheck::follow(std::string_view text, std::size_t from) {
-  std::size_t at = from;
-  for (Entry& entry : entries_) {
-    // An occurrence found for an earlier position is still the first one from
-    // here, unless it lies before here; none then means none now either.
-    if (!entry.searched || (entry.found != npos && entry.found < at)) {
-      entry.found = entry.finder.find(text, at);
-      entry.searched = true;
-    }
-    if (entry.found == npos) {
-      return false;
-    }
-    at = entry.found + entry.finder.size();
+OrderedLiterals::OrderedLiterals(const std::vector<Text>& literals, bool ignore_ascii_case) {
+  for (const Text& literal : literals) {
+    finders_.emplace_back(literal, ignore_ascii_case);
   }
-  return true;
+}
+
+std::optional<std::size_t> OrderedLiterals::latest_start(std::string_view text,
+                                                         std::size_t from) const {
+  std::size_t at = from;
+  for (const LiteralFinder& finder : finders_) {
+    at = finder.find(text, at);
+    if (at == npos) {
+      return std::nullopt;
+    }
+    at += finder.size();
+  }
+  // Each literal found as late as it can be leaves the most room for those before;
+  // none lies before the place where it was found first.
+  std::size_t start = std::max(text.size(), from);
+  for (auto finder = finders_.rbegin(); finder != finders_.rend(); ++finder) {
+    start = finder->find_last(text, start);
+  }
+  return start;
 }
 
 }  // namespace shop

@@ -33,30 +33,33 @@ class LiteralFinder {
   LiteralFinder(std::string_view literal, bool ignore_ascii_case);
   // The first position at or after `from` where the literal begins, or npos.
   std::size_t find(std::string_view text, std::size_t from) const;
+  // The last position where the literal begins and ends at or before `end`, or npos.
+  std::size_t find_last(std::string_view text, std::size_t end) const;
   std::size_t size() const { return literal_.size(); }
 
  private:
   Text literal_;  // letters folded to lower case when the case is ignored
   bool ignore_ascii_case_;
-  // When the case is ignored: how far a mismatch on the last byte moves.
+  // Horspool's tables: how far a mismatch moves the search on, by the last byte
+  // under the literal (only when the case is ignored: memmem serves otherwise), and
+  // back, by the first byte.
   std::array<std::size_t, 256> skip_{};
+  std::array<std::size_t, 256> skip_back_{};
 };
 
-// Whether the literals still occur one after another from some position on. The
-// positions asked about must not decrease: each answer reuses the occurrences found
-// for the one before, so a whole run of questions reads the text about once.
-class OrderedLiteralsCheck {
+// Texts that must occur one after another, in this order.
+class OrderedLiterals {
  public:
-  OrderedLiteralsCheck(const std::vector<Text>& literals, bool ignore_ascii_case);
-  bool follow(std::string_view text, std::size_t from);
+  OrderedLiterals(const std::vector<Text>& literals, bool ignore_ascii_case);
+  // The last position from which they all still occur in order, each beginning at
+  // or after the end of the one before; nothing when they do not from `from` on.
+  // Reads the text forwards from `from` until they have all occurred, and backwards
+  // from the end until they have all occurred again: on text where one never does,
+  // only the forward reading is done.
+  std::optional<std::size_t> latest_start(std::string_view text, std::size_t from) const;
 
  private:
-  struct Entry {
-    LiteralFinder finder;
-    std::size_t found = std::string_view::npos;
-    bool searched = false;
-  };
-  std::vector<Entry> entries_;
+  std::vector<LiteralFinder> finders_;
 };
 
 }  // namespace shop

@@ -18,12 +18,18 @@ boost::regex::flag_type syntax_of(LetterCase letter_case) {
 PrefixFirstRegex::PrefixFirstRegex(std::string_view pattern, LetterCase letter_case,
                                    EmptyMatches empty_matches)
     : regex_(pattern.begin(), pattern.end(), syntax_of(letter_case)),
-      literals_(pattern_literals(pattern)),
-      ignore_ascii_case_(letter_case == LetterCase::ascii_ignored),
-      empty_matches_(empty_matches) {
-  if (literals_) {
-    prefix_finder_.emplace(literals_->prefix, ignore_ascii_case_);
+      literals_(literals_of(pattern, letter_case)),
+      empty_matches_(empty_matches) {}
+
+std::optional<PrefixFirstRegex::Literals> PrefixFirstRegex::literals_of(std::string_view pattern,
+                                                                        LetterCase letter_case) {
+  std::optional<PatternLiterals> literals = pattern_literals(pattern);
+  if (!literals) {
+    return std::nullopt;
   }
+  const bool ignore_ascii_case = letter_case == LetterCase::ascii_ignored;
+  return Literals{literals->prefix, LiteralFinder(literals->prefix, ignore_ascii_case),
+                  OrderedLiterals(literals->ordered, ignore_ascii_case)};
 }
 
 std::string_view PrefixFirstRegex::prefix() const {
@@ -39,29 +45,35 @@ int PrefixFirstRegex::search(std::string_view text, const RegexMatchVisitor& vis
 }
 
 // A match of the search over the whole text begins at the first place where the
-// prefix occurs and the expression, anchored there, matches. Once the later fixed
-// texts no longer follow a place, no match begins there or anywhere after it.
+// prefix occurs and the expression, anchored there, matches. Past the last place
+// the later fixed texts still follow, no match can begin.
 int PrefixFirstRegex::search_at_prefixes(std::string_view text,
                                          const RegexMatchVisitor& visit) const {
-  OrderedLiteralsCheck rest(literals_->ordered, ignore_ascii_case_);
+  const LiteralFinder& prefix = literals_->prefix_finder;
+  std::size_t at = prefix.find(text, 0);
+  if (at == npos) {
+    return 0;
+  }
+  const std::optional<std::size_t> rest_start =
+      literals_->rest.latest_start(text, at + prefix.size());
+  if (!rest_start) {
+    return 0;
+  }
   RegexMatch match;
   int number = 0;
-  for (std::size_t at = prefix_finder_->find(text, 0); at != npos;) {
-    if (!rest.follow(text, at + prefix_finder_->size())) {
-      return 0;
-    }
+  while (at != npos && at + prefix.size() <= *rest_start) {
     const auto flags =
         at == 0 ? boost::match_continuous : boost::match_continuous | boost::match_prev_avail;
     if (!boost::regex_search(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(), match,
                              regex_, flags)) {
-      at = prefix_finder_->find(text, at + 1);
+      at = prefix.find(text, at + 1);
       continue;
     }
     ++number;
     if (visit(match)) {
       return number;
     }
-    at = prefix_finder_->find(text, static_cast<std::size_t>(match[0].second - text.begin()));
+    at = prefix.find(text, static_cast<std::size_t>(match[0].second - text.begin()));
   }
   return 0;
 }

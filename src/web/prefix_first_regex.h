@@ -45,11 +45,17 @@ class PrefixFirstRegex {
   int search_at_prefixes(std::string_view text, const RegexMatchVisitor& visit) const;
   int search_whole_text(std::string_view text, const RegexMatchVisitor& visit) const;
 
+  // What a match is bound to contain, when the pattern tells.
+  struct Literals {
+    Text prefix;
+    LiteralFinder prefix_finder;
+    OrderedLiterals rest;
+  };
+  static std::optional<Literals> literals_of(std::string_view pattern, LetterCase letter_case);
+
   boost::regex regex_;
-  std::optional<PatternLiterals> literals_;
-  bool ignore_ascii_case_;
+  std::optional<Literals> literals_;
   EmptyMatches empty_matches_;
-  std::optional<LiteralFinder> prefix_finder_;
 };
 
 }  // namespace shop
