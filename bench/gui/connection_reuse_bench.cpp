@@ -16,6 +16,7 @@
 #include "delaying_relay.h"
 #include "lists/list_file.h"
 #include "support/core/fake_marketplace.h"
+#include "support/core/local_server.h"
 #include "support/core/self_signed_certificate.h"
 #include "support/gui/window_harness.h"
 #include "ui/control_text.h"
@@ -30,23 +31,6 @@ constexpr auto kHold = 20ms;          // each way
 constexpr auto kConnectDelay = 40ms;  // one round trip
 constexpr auto kServerTime = 20ms;
 constexpr double kTarget = 1.3;
-
-// Listens with room for every client of a row at once (the library's own backlog
-// is 5); returns the port.
-int start(httplib::Server& server, std::thread& thread) {
-  int listener = -1;
-  server.set_socket_options([&listener](int fd) {
-    httplib::default_socket_options(fd);
-    listener = fd;
-  });
-  const int port = server.bind_to_any_port("127.0.0.1");
-  ::listen(listener, 128);
-  thread = std::thread([&server] { server.listen_after_bind(); });
-  while (!server.is_running()) {
-    std::this_thread::sleep_for(1ms);
-  }
-  return port;
-}
 
 }  // namespace
 
@@ -74,7 +58,7 @@ int main(int argc, char** argv) {
     response.set_content(result_page, "text/html");
   });
   std::thread server_thread;
-  const int server_port = start(server, server_thread);
+  const int server_port = test_support::serve_on_loopback(server, server_thread);
   bench::DelayingRelay relay(server_port, kHold, kConnectDelay);
 
   // The fetch trusts the certificate made above, here only.
