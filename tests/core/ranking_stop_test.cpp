@@ -8,6 +8,7 @@
 
 #include "ranking/ranking_engine.h"
 #include "support/core/fake_marketplace.h"
+#include "support/core/item_addresses.h"
 #include "support/core/temp_dir.h"
 
 namespace shop {
@@ -15,12 +16,10 @@ namespace {
 
 using test_support::FakeMarketplace;
 using testing::gbk;
-
-const Text kCode = "9723820700000000040100000C465B4E";
+using testing::kItemCode;
 
 TrackedItem paipai_row(const Text& keyword, const Text& position) {
-  return {"0",      keyword,  "http://auction1.paipai.com/search/0/" + kCode + "-8B80.html",
-          position, "before", ""};
+  return {"0", keyword, testing::paipai_item_address(kItemCode), position, "before", ""};
 }
 
 class Reports : public RankingObserver {
@@ -51,7 +50,7 @@ bool wait_for(const std::function<bool()>& condition) {
 // the run returns.
 TEST(RankingStop, AStopMidRunKeepsExactlyTheFinishedRows) {
   FakeMarketplace market;
-  market.set_paipai_page("a", "77", 1, FakeMarketplace::paipai_page({kCode}));
+  market.set_paipai_page("a", "77", 1, FakeMarketplace::paipai_page({kItemCode}));
   market.set_delay(std::chrono::milliseconds(300));
   const std::vector<TrackedItem> rows = {paipai_row("a", "x"), paipai_row("b", "y"),
                                          paipai_row("c", "z")};
