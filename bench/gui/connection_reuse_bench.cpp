@@ -5,17 +5,18 @@
 // warm connections a row costs one round trip plus the server's time; a fresh
 // connection per page costs three round trips (connection, TLS, request).
 #include <httplib.h>
-#include <QApplication>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <thread>
 
+#include "bench_application.h"
 #include "bench_mode.h"
 #include "bench_timing.h"
 #include "delaying_relay.h"
 #include "lists/list_file.h"
 #include "support/core/fake_marketplace.h"
+#include "support/core/item_addresses.h"
 #include "support/core/local_server.h"
 #include "support/core/self_signed_certificate.h"
 #include "support/gui/window_harness.h"
@@ -35,8 +36,7 @@ constexpr double kTarget = 1.3;
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
+  bench::OffscreenApplication application(argc, argv);
   const int kRows = bench::sized(10, 2);
   const int kPages = bench::sized(10, 2);
   const int kRuns = bench::sized(3, 1);
@@ -73,10 +73,8 @@ int main(int argc, char** argv) {
                           "1=&sort=\r\n2=&page=\r\n");
   std::vector<TrackedItem> rows;
   for (int i = 0; i < kRows; ++i) {
-    rows.push_back(
-        {std::to_string(i), "keyword" + std::to_string(i),
-         "http://auction1.paipai.com/search/0/9723820700000000040100000C465B4E-8B80.html", "", "",
-         ""});
+    rows.push_back({std::to_string(i), "keyword" + std::to_string(i),
+                    testing::paipai_item_address(testing::kItemCode), "", "", ""});
   }
   testing::write_file(harness.directory().file("拍拍排名.txt"), format_list_text(rows));
   harness.start();
