@@ -10,6 +10,7 @@
 #include "support/core/fake_marketplace.h"
 #include "support/core/item_addresses.h"
 #include "support/core/temp_dir.h"
+#include "support/core/wait_for.h"
 
 namespace shop {
 namespace {
@@ -17,6 +18,7 @@ namespace {
 using test_support::FakeMarketplace;
 using testing::gbk;
 using testing::kItemCode;
+using testing::wait_for;
 
 TrackedItem paipai_row(const Text& keyword, const Text& position) {
   return {"0", keyword, testing::paipai_item_address(kItemCode), position, "before", ""};
@@ -36,13 +38,6 @@ class Reports : public RankingObserver {
   std::vector<int> finished;
   std::vector<std::pair<int, TrackedItem>> abandoned;
 };
-
-bool wait_for(const std::function<bool()>& condition) {
-  for (int i = 0; i < 10000 && !condition(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return condition();
-}
 
 // A stop while the second of three rows is being fetched: the first row keeps its
 // result, the second gets its former values back (and is reported abandoned, never

@@ -9,12 +9,14 @@
 #include "ranking/ranking_engine.h"
 #include "support/core/fake_marketplace.h"
 #include "support/core/item_addresses.h"
+#include "support/core/wait_for.h"
 
 namespace shop {
 namespace {
 
 using test_support::FakeMarketplace;
 using testing::kItemCode;
+using testing::wait_for;
 
 class StartedRows : public RankingObserver {
  public:
@@ -23,13 +25,6 @@ class StartedRows : public RankingObserver {
   std::atomic<int> last_started = -1;
   std::atomic<int> finished = 0;
 };
-
-bool wait_for(const std::function<bool()>& condition) {
-  for (int i = 0; i < 10000 && !condition(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return condition();
-}
 
 // With an hour between rows, three rows of one keyword run straight through (the
 // second and third read the first one's page), the row of another keyword waits
