@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <chrono>
 #include <csignal>
@@ -14,6 +13,7 @@
 #include "lists/list_file.h"
 #include "support/core/fake_marketplace.h"
 #include "support/core/fake_robots.h"
+#include "support/gui/json_body.h"
 #include "support/gui/mail_server.h"
 #include "support/gui/session_bus.h"
 #include "support/gui/shopkeeper_process.h"
@@ -129,15 +129,12 @@ TEST_F(CheckAlerts, OneDigestPerChannelAndNothingWhenNothingMoved) {
   for (const char* robot : {"/dingtalk", "/wecom"}) {
     const auto posts = robots.posts_to(robot);
     ASSERT_EQ(posts.size(), 1u) << robot;
-    const QJsonObject message = QJsonDocument::fromJson(QByteArray::fromStdString(posts[0].body))
-                                    .object()["text"]
-                                    .toObject();
+    const QJsonObject message = testing::json_body(posts[0])["text"].toObject();
     EXPECT_EQ(message["content"].toString().toStdString(), title + "\n" + body) << robot;
   }
   const auto hooks = robots.posts_to("/hook");
   ASSERT_EQ(hooks.size(), 1u);
-  const QJsonArray rows =
-      QJsonDocument::fromJson(QByteArray::fromStdString(hooks[0].body)).object()["rows"].toArray();
+  const QJsonArray rows = testing::json_body(hooks[0])["rows"].toArray();
   QStringList keys;
   for (const QJsonValue row : rows) {
     keys << row["item_key"].toString() + ":" + row["alert"].toString();
@@ -204,8 +201,7 @@ TEST_F(CheckAlerts, AStoppedCheckSendsTheDigestOfTheFinishedRows) {
   EXPECT_THAT(run.err, Not(HasSubstr("提醒")));
   const auto hooks = robots.posts_to("/hook");
   ASSERT_EQ(hooks.size(), 1u);
-  const QJsonArray rows =
-      QJsonDocument::fromJson(QByteArray::fromStdString(hooks[0].body)).object()["rows"].toArray();
+  const QJsonArray rows = testing::json_body(hooks[0])["rows"].toArray();
   ASSERT_EQ(rows.size(), 1);
   EXPECT_EQ(rows[0]["item_key"].toString(), "1001");
   EXPECT_EQ(rows[0]["alert"].toString(), "page_change");
@@ -222,8 +218,7 @@ TEST_F(CheckAlerts, AlertTestTriesEveryChannel) {
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out, "网络钩子：已发送\n");
   ASSERT_EQ(robots.posts_to("/hook").size(), 1u);
-  const QJsonObject sample =
-      QJsonDocument::fromJson(QByteArray::fromStdString(robots.posts_to("/hook")[0].body)).object();
+  const QJsonObject sample = testing::json_body(robots.posts_to("/hook")[0]);
   EXPECT_EQ(sample["rows"].toArray().size(), 3);
 
   write_settings("网络钩子=" + robots.url("/hook") + "\r\n企业微信机器人=" +

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
 #include <QTimer>
@@ -15,6 +14,7 @@
 #include "support/core/fake_marketplace.h"
 #include "support/core/fake_robots.h"
 #include "support/core/item_addresses.h"
+#include "support/gui/json_body.h"
 #include "support/gui/recorders.h"
 #include "support/gui/window_harness.h"
 
@@ -126,8 +126,7 @@ TEST_F(ClosingWindow, MidRunTheDigestOfTheFinishedRowsGoesOut) {
   harness.stop();  // waits for anything the stopped run might still have sent
   const auto hooks = robots.posts_to("/hook");
   ASSERT_EQ(hooks.size(), 1u);
-  const QJsonArray rows =
-      QJsonDocument::fromJson(QByteArray::fromStdString(hooks[0].body)).object()["rows"].toArray();
+  const QJsonArray rows = testing::json_body(hooks[0])["rows"].toArray();
   ASSERT_EQ(rows.size(), 1);
   EXPECT_EQ(rows[0]["item_key"].toString().toStdString(), item_code("A"));
   EXPECT_EQ(rows[0]["alert"].toString(), "page_change");
