@@ -34,6 +34,7 @@ using ::testing::HasSubstr;
 using testing::kItemCode;
 using ::testing::Not;
 using testing::paipai_item_address;
+using testing::path_text;
 using testing::read_file;
 using testing::run_shopkeeper;
 using testing::send_signal;
@@ -43,10 +44,6 @@ using ::testing::StartsWith;
 using testing::write_file;
 
 const Text kOther = "99999999999999999999999999999999";
-
-QString path_text(const std::filesystem::path& path) {
-  return QString::fromStdString(path.native());
-}
 
 class CheckCommand : public ::testing::Test {
  protected:

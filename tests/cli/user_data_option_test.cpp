@@ -19,14 +19,11 @@ namespace {
 
 using test_support::FakeMarketplace;
 using testing::kItemCode;
+using testing::path_text;
 using testing::read_file;
 using testing::ShopkeeperRun;
 using testing::write_file;
 namespace fs = std::filesystem;
-
-QString path_text(const fs::path& path) {
-  return QString::fromStdString(path.native());
-}
 
 class UserDataOption : public ::testing::Test {
  protected:

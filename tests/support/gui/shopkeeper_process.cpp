@@ -18,7 +18,7 @@ std::unique_ptr<QProcess> start_shopkeeper(const QStringList& arguments,
                                            const QProcessEnvironment& environment) {
   auto process = std::make_unique<QProcess>();
   process->setProcessEnvironment(environment);
-  process->setWorkingDirectory(QString::fromStdString(directory.native()));
+  process->setWorkingDirectory(path_text(directory));
   process->start(QStringLiteral(SHOP_EXECUTABLE), arguments);
   EXPECT_TRUE(process->waitForStarted());
   return process;
@@ -39,8 +39,7 @@ void send_signal(const QProcess& process, int signal) {
 QProcessEnvironment environment_without_session_bus(const std::filesystem::path& runtime_dir) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"),
-                     QString::fromStdString(runtime_dir.native()));
+  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path_text(runtime_dir));
   return environment;
 }
 

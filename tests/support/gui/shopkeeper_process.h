@@ -4,6 +4,7 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QString>
 #include <QStringList>
 #include <filesystem>
 #include <memory>
@@ -33,6 +34,11 @@ ShopkeeperRun finish_shopkeeper(QProcess& process);
 
 // Sends `signal` to the running process.
 void send_signal(const QProcess& process, int signal);
+
+// A path as an argument or environment value of the process.
+inline QString path_text(const std::filesystem::path& path) {
+  return QString::fromStdString(path.native());
+}
 
 // The test's environment without a session bus: no desktop notification reaches
 // the desktop the tests run on.
