@@ -387,14 +387,19 @@ TEST(FetchPage, RowsOfParallelFetchesReuseTheirConnections) {
     }
   }
   // A connection per page would make 100.
+  std::lock_guard lock(mutex);
   EXPECT_LE(client_ports.size(), size_t{kPagesPerRow});
 }
 
 TEST(FetchPage, AReusedConnectionCarriesOnlyItsOwnHeaders) {
   LocalServer local;
+  std::mutex mutex;
   std::vector<int> client_ports;
   local.server().Get("/port", [&](const httplib::Request& request, httplib::Response& response) {
-    client_ports.push_back(request.remote_port);
+    {
+      std::lock_guard lock(mutex);
+      client_ports.push_back(request.remote_port);
+    }
     response.set_content("ok", "text/plain");
   });
   local.start();
@@ -407,8 +412,11 @@ TEST(FetchPage, AReusedConnectionCarriesOnlyItsOwnHeaders) {
   EXPECT_EQ(fetch_page(dressed, quick()), "ok");
   EXPECT_EQ(fetch_page(plain, quick()), "ok");
 
-  ASSERT_EQ(client_ports.size(), 2u);
-  EXPECT_EQ(client_ports[0], client_ports[1]) << "the second fetch opened a new connection";
+  {
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(client_ports.size(), 2u);
+    EXPECT_EQ(client_ports[0], client_ports[1]) << "the second fetch opened a new connection";
+  }
   const auto requests = local.requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].header("Cookie"), "sid=secret");
