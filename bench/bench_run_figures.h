@@ -14,6 +14,7 @@
 
 #include "bench_mode.h"
 #include "lists/list_file.h"
+#include "support/core/item_addresses.h"
 
 namespace shop::bench {
 
@@ -32,10 +33,8 @@ inline int run_repetitions() {
 inline std::vector<TrackedItem> run_rows() {
   std::vector<TrackedItem> rows;
   for (int i = 0; i < run_row_count(); ++i) {
-    rows.push_back(
-        {std::to_string(i), "keyword" + std::to_string(i),
-         "http://auction1.paipai.com/search/0/9723820700000000040100000C465B4E-8B80.html", "", "",
-         ""});
+    rows.push_back({std::to_string(i), "keyword" + std::to_string(i),
+                    testing::paipai_item_address(testing::kItemCode), "", "", ""});
   }
   return rows;
 }

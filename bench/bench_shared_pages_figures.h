@@ -16,6 +16,7 @@
 #include "lists/list_file.h"
 #include "ranking/search_scan.h"
 #include "support/core/fake_marketplace.h"
+#include "support/core/item_addresses.h"
 
 namespace shop::bench {
 
@@ -49,10 +50,8 @@ inline std::vector<TrackedItem> shared_rows() {
   std::vector<TrackedItem> rows;
   for (int keyword = 0; keyword < shared_keyword_count(); ++keyword) {
     for (int item = 0; item < kSharedItemsPerKeyword; ++item) {
-      rows.push_back(
-          {std::to_string(rows.size()), shared_keyword(keyword),
-           "http://auction1.paipai.com/search/0/" + shared_item_code(keyword, item) + "-8B80.html",
-           "", "", ""});
+      rows.push_back({std::to_string(rows.size()), shared_keyword(keyword),
+                      testing::paipai_item_address(shared_item_code(keyword, item)), "", "", ""});
     }
   }
   return rows;

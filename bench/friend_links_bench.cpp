@@ -8,11 +8,13 @@
 #include <string>
 
 #include "bench_main.h"
+#include "bench_throughput.h"
 #include "friendlinks/friend_links.h"
 
 namespace {
 
 using shop::Text;
+using shop::bench::count_bytes;
 
 constexpr size_t kPageBytes = size_t{2} << 20;
 constexpr int kLinks = 1000;
@@ -57,7 +59,7 @@ void extract(benchmark::State& state, const Text& page, const Text& address) {
   if (found != kLinks) {
     state.SkipWithError("the page did not yield every link");
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
+  count_bytes(state, page.size());
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * found));
 }
 
@@ -94,7 +96,7 @@ void extract_hostile(benchmark::State& state, const Text& page, const Text& addr
   if (found != 0) {
     state.SkipWithError("a hostile block yielded links");
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
+  count_bytes(state, page.size());
 }
 
 void BM_TaobaoBlockOfHttp(benchmark::State& state) {

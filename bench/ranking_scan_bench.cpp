@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_main.h"
+#include "bench_throughput.h"
 
 #include <boost/regex.hpp>
 #include <cstdio>
@@ -15,6 +16,7 @@
 namespace {
 
 using shop::Text;
+using shop::bench::count_bytes;
 
 constexpr size_t kPageBytes = size_t{1} << 20;
 const Text kDress = "\xC1\xAC\xD2\xC2\xC8\xB9";  // 连衣裙
@@ -61,10 +63,6 @@ Text taobao_page() {
   }
   page += "]}};</script></head><body></body></html>";
   return page;
-}
-
-void count_bytes(benchmark::State& state, size_t bytes) {
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
 }
 
 int plain_boost_count(const Text& text, std::string_view pattern) {

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_main.h"
+#include "bench_throughput.h"
 
 #include <cstdio>
 #include <string>
@@ -13,6 +14,7 @@
 namespace {
 
 using shop::Text;
+using shop::bench::count_bytes;
 
 constexpr size_t kPageBytes = size_t{1} << 20;
 const Text kDress = "\xC1\xAC\xD2\xC2\xC8\xB9";  // 连衣裙
@@ -29,10 +31,6 @@ Text mixed_page(const Text& needle, size_t at) {
   page.resize(kPageBytes);
   page.replace(at, needle.size(), needle);
   return page;
-}
-
-void count_bytes(benchmark::State& state, size_t bytes) {
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
 }
 
 void BM_FindText(benchmark::State& state) {

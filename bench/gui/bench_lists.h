@@ -5,19 +5,22 @@
 #include <string>
 #include <vector>
 
+#include "bench_mode.h"
 #include "lists/list_file.h"
+#include "support/core/item_addresses.h"
 #include "support/core/temp_dir.h"
 
 namespace shop::bench {
 
-inline std::vector<TrackedItem> sample_rows(int count) {
+// 10,000 rows, 100 in a quick run.
+inline std::vector<TrackedItem> long_list() {
+  const int count = sized(10000, 100);
   std::vector<TrackedItem> rows;
   rows.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
-    rows.push_back(
-        {std::to_string(i), testing::gbk("连衣裙 夏季新款"),
-         "http://auction1.paipai.com/search/0/9723820700000000040100000C465B4E-8B80.html",
-         testing::gbk("2页第15个"), testing::gbk("不在10页内"), ""});
+    rows.push_back({std::to_string(i), testing::gbk("连衣裙 夏季新款"),
+                    testing::paipai_item_address(testing::kItemCode), testing::gbk("2页第15个"),
+                    testing::gbk("不在10页内"), ""});
   }
   return rows;
 }

@@ -5,17 +5,19 @@
 // warm connections a row costs one round trip plus the server's time; a fresh
 // connection per page costs three round trips (connection, TLS, request).
 #include <httplib.h>
-#include <QApplication>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <thread>
 
+#include "bench_application.h"
 #include "bench_mode.h"
 #include "bench_timing.h"
 #include "delaying_relay.h"
 #include "lists/list_file.h"
 #include "support/core/fake_marketplace.h"
+#include "support/core/item_addresses.h"
+#include "support/core/local_server.h"
 #include "support/core/self_signed_certificate.h"
 #include "support/gui/window_harness.h"
 #include "ui/control_text.h"
@@ -31,28 +33,10 @@ constexpr auto kConnectDelay = 40ms;  // one round trip
 constexpr auto kServerTime = 20ms;
 constexpr double kTarget = 1.3;
 
-// Listens with room for every client of a row at once (the library's own backlog
-// is 5); returns the port.
-int start(httplib::Server& server, std::thread& thread) {
-  int listener = -1;
-  server.set_socket_options([&listener](int fd) {
-    httplib::default_socket_options(fd);
-    listener = fd;
-  });
-  const int port = server.bind_to_any_port("127.0.0.1");
-  ::listen(listener, 128);
-  thread = std::thread([&server] { server.listen_after_bind(); });
-  while (!server.is_running()) {
-    std::this_thread::sleep_for(1ms);
-  }
-  return port;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
+  bench::OffscreenApplication application(argc, argv);
   const int kRows = bench::sized(10, 2);
   const int kPages = bench::sized(10, 2);
   const int kRuns = bench::sized(3, 1);
@@ -74,7 +58,7 @@ int main(int argc, char** argv) {
     response.set_content(result_page, "text/html");
   });
   std::thread server_thread;
-  const int server_port = start(server, server_thread);
+  const int server_port = test_support::serve_on_loopback(server, server_thread);
   bench::DelayingRelay relay(server_port, kHold, kConnectDelay);
 
   // The fetch trusts the certificate made above, here only.
@@ -89,10 +73,8 @@ int main(int argc, char** argv) {
                           "1=&sort=\r\n2=&page=\r\n");
   std::vector<TrackedItem> rows;
   for (int i = 0; i < kRows; ++i) {
-    rows.push_back(
-        {std::to_string(i), "keyword" + std::to_string(i),
-         "http://auction1.paipai.com/search/0/9723820700000000040100000C465B4E-8B80.html", "", "",
-         ""});
+    rows.push_back({std::to_string(i), "keyword" + std::to_string(i),
+                    testing::paipai_item_address(testing::kItemCode), "", "", ""});
   }
   testing::write_file(harness.directory().file("拍拍排名.txt"), format_list_text(rows));
   harness.start();

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One keystroke in 编辑框1, stored at once to a control-state file of 200 keys.
-#include <QApplication>
 #include <QTest>
 
 #include "app/main_window.h"
+#include "bench_application.h"
 #include "bench_timing.h"
 #include "config/private_profile.h"
 #include "support/core/temp_dir.h"
@@ -12,8 +12,7 @@
 using namespace shop;
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
+  bench::OffscreenApplication application(argc, argv);
   testing::TempWorkingDirectory directory;
 
   // 200 keys, foreign ones spread over the four sections, the stored box's key last.

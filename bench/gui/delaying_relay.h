@@ -6,7 +6,6 @@
 // a round trip). The kernel here offers no traffic shaping, so benchmarks of
 // connection handling put this between the page fetch and their server.
 
-#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -19,10 +18,11 @@
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/core/local_server.h"
 
 namespace shop::bench {
 
@@ -32,23 +32,13 @@ class DelayingRelay {
 
   DelayingRelay(int upstream_port, std::chrono::milliseconds hold,
                 std::chrono::milliseconds connect_delay)
-      : upstream_port_(upstream_port), hold_(hold), connect_delay_(connect_delay) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    const int on = 1;
-    ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in address = loopback(0);
-    socklen_t length = sizeof address;
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listener_, 128) != 0 ||
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-      throw std::runtime_error("relay: cannot listen on 127.0.0.1");
-    }
-    port_ = ntohs(address.sin_port);
-    threads_.emplace_back([this] { accept_clients(); });
-  }
+      : upstream_port_(upstream_port),
+        hold_(hold),
+        connect_delay_(connect_delay),
+        listener_([this](int client) { relay(client); }) {}
 
   ~DelayingRelay() {
-    stopping_ = true;
+    listener_.stop();
     // Threads started while others are joined are joined in the next round.
     for (;;) {
       std::vector<std::thread> threads;
@@ -66,13 +56,12 @@ class DelayingRelay {
     for (const int socket : sockets_) {
       ::close(socket);
     }
-    ::close(listener_);
   }
 
   DelayingRelay(const DelayingRelay&) = delete;
   DelayingRelay& operator=(const DelayingRelay&) = delete;
 
-  int port() const { return port_; }
+  int port() const { return listener_.port(); }
   int connections() const { return connections_.load(); }
 
  private:
@@ -85,42 +74,23 @@ class DelayingRelay {
     std::deque<std::pair<Clock::time_point, std::string>> chunks;  // empty text: the end
   };
 
-  static sockaddr_in loopback(int port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return address;
-  }
-
   // Waits up to 50 ms for the socket to be readable, so that a stop is noticed.
   bool readable(int socket) const {
     pollfd waiting{socket, POLLIN, 0};
     return ::poll(&waiting, 1, 50) > 0;
   }
 
-  void accept_clients() {
-    while (!stopping_) {
-      if (!readable(listener_)) {
-        continue;
-      }
-      const int client = ::accept(listener_, nullptr, nullptr);
-      if (client < 0) {
-        continue;
-      }
-      ++connections_;
-      std::lock_guard lock(mutex_);
-      sockets_.push_back(client);
-      threads_.emplace_back([this, client] { connect_upstream(client); });
-    }
+  void relay(int client) {
+    ++connections_;
+    std::lock_guard lock(mutex_);
+    sockets_.push_back(client);
+    threads_.emplace_back([this, client] { connect_upstream(client); });
   }
 
   void connect_upstream(int client) {
     std::this_thread::sleep_for(connect_delay_);
-    const int upstream = ::socket(AF_INET, SOCK_STREAM, 0);
-    const sockaddr_in address = loopback(upstream_port_);
-    if (::connect(upstream, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-      ::close(upstream);
+    const int upstream = test_support::connect_to_loopback(upstream_port_);
+    if (upstream < 0) {
       ::shutdown(client, SHUT_RDWR);
       return;
     }
@@ -141,7 +111,7 @@ class DelayingRelay {
 
   void read_chunks(Pipe& pipe) {
     char buffer[16384];
-    while (!stopping_) {
+    while (!listener_.stopping()) {
       if (!readable(pipe.from)) {
         continue;
       }
@@ -158,7 +128,7 @@ class DelayingRelay {
 
   void write_chunks(Pipe& pipe) {
     std::unique_lock lock(pipe.mutex);
-    while (!stopping_) {
+    while (!listener_.stopping()) {
       if (pipe.chunks.empty()) {
         pipe.wake.wait_for(lock, std::chrono::milliseconds(50));
         continue;
@@ -175,12 +145,8 @@ class DelayingRelay {
         ::shutdown(pipe.to, SHUT_WR);
         return;
       }
-      for (size_t sent = 0; sent < chunk.size();) {
-        const ssize_t put = ::send(pipe.to, chunk.data() + sent, chunk.size() - sent, MSG_NOSIGNAL);
-        if (put <= 0) {
-          return;
-        }
-        sent += static_cast<size_t>(put);
+      if (!test_support::send_all(pipe.to, chunk)) {
+        return;
       }
       lock.lock();
     }
@@ -189,14 +155,13 @@ class DelayingRelay {
   int upstream_port_;
   std::chrono::milliseconds hold_;
   std::chrono::milliseconds connect_delay_;
-  int listener_ = -1;
-  int port_ = 0;
-  std::atomic<bool> stopping_{false};
   std::atomic<int> connections_{0};
   std::mutex mutex_;
   std::vector<std::thread> threads_;
   std::vector<int> sockets_;
   std::vector<std::shared_ptr<Pipe>> pipes_;
+  // Last, so that it stops before what its connections use goes.
+  test_support::ConnectionListener listener_;
 };
 
 }  // namespace shop::bench

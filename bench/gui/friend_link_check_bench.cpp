@@ -3,7 +3,6 @@
 // 100 ms, through the window: from the click to the last row's mark. Ten pages are
 // fetched at once, so the ideal check takes 100 / 10 x 100 ms = 1 s; the ratio shows
 // what the check adds to that (the shop page, thread hand-offs, the row writes).
-#include <QApplication>
 #include <QPushButton>
 #include <chrono>
 #include <cstdio>
@@ -11,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_application.h"
 #include "bench_timing.h"
 #include "support/core/fake_shops.h"
 #include "support/core/proxy_environment.h"
@@ -27,8 +27,7 @@ constexpr int kRuns = 3;
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
+  bench::OffscreenApplication application(argc, argv);
   testing::clear_proxy_environment();
 
   testing::FakeShops shops;

@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include <QTableWidget>
+#include "bench_application.h"
 #include "bench_timing.h"
 #include "history/history_dialog.h"
 
@@ -13,8 +14,7 @@
 using namespace shop;
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
+  bench::OffscreenApplication application(argc, argv);
   testing::TempDir dir;
   const auto history = dir.file("h.db");
   {

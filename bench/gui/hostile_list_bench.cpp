@@ -6,14 +6,15 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
-#include <QApplication>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "app/main_window.h"
+#include "bench_application.h"
 #include "bench_timing.h"
 #include "lists/list_file.h"
+#include "support/core/item_addresses.h"
 #include "support/core/temp_dir.h"
 #include "ui/message.h"
 
@@ -38,13 +39,12 @@ Text repeated(const Text& piece, size_t bytes) {
 // The most a list may hold: row cap rows that fill the size cap.
 Text rows_filling_the_caps(size_t rows) {
   const size_t line_bytes = kListFileSizeLimit / kListRowLimit - 1;
-  TrackedItem row = {
-      "99999",
-      testing::gbk("连衣裙 夏季新款"),
-      "http://auction1.paipai.com/search/0/9723820700000000040100000C465B4E-8B80.html",
-      testing::gbk("2页第15个"),
-      testing::gbk("不在10页内"),
-      ""};
+  TrackedItem row = {"99999",
+                     testing::gbk("连衣裙 夏季新款"),
+                     testing::paipai_item_address(testing::kItemCode),
+                     testing::gbk("2页第15个"),
+                     testing::gbk("不在10页内"),
+                     ""};
   const size_t plain = format_list_text({row}).size();
   row[1] += repeated(testing::gbk("裙"), line_bytes > plain ? line_bytes - plain : 0);
   return format_list_text(std::vector<TrackedItem>(rows, row));
@@ -108,9 +108,8 @@ int run_in_own_process(char* program, size_t index) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
   if (argc == 3 && std::strcmp(argv[1], "--case") == 0) {
-    QApplication application(argc, argv);
+    bench::OffscreenApplication application(argc, argv);
     return run_case(kCases[std::stoul(argv[2])]);
   }
   int status = 0;

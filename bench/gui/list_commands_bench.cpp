@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Add on a tracking list of 10,000 rows, which rewrites the whole list file.
-#include <QApplication>
 #include <QTest>
 
 #include "app/main_window.h"
+#include "bench_application.h"
 #include "bench_lists.h"
 #include "bench_timing.h"
 #include "lists/list_file.h"
@@ -12,11 +12,10 @@
 using namespace shop;
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
+  bench::OffscreenApplication application(argc, argv);
   testing::TempWorkingDirectory directory;
 
-  const std::vector<TrackedItem> rows = bench::sample_rows(bench::sized(10000, 100));
+  const std::vector<TrackedItem> rows = bench::long_list();
 
   AppState state;
   MainWindow window(state);

@@ -2,10 +2,10 @@
 // Reading the settings and restoring the window's inputs from INI files of millions
 // of empty lines: one beyond the size cap of an INI file (every key takes its
 // default) and one just within it (read line by line for every key).
-#include <QApplication>
 #include <cstdio>
 
 #include "app/main_window.h"
+#include "bench_application.h"
 #include "bench_timing.h"
 #include "config/private_profile.h"
 #include "config/settings.h"
@@ -31,8 +31,7 @@ Text empty_lines(size_t bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
+  bench::OffscreenApplication application(argc, argv);
   set_message_sink([](const Message&) {});
   testing::TempWorkingDirectory directory;
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The ranking run through the window: a click on 按钮2 returns when the run is over.
-#include <QApplication>
 
+#include "bench_application.h"
 #include "bench_run_figures.h"
 #include "bench_timing.h"
 #include "support/core/fake_marketplace.h"
@@ -11,8 +11,7 @@
 using namespace shop;
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
+  bench::OffscreenApplication application(argc, argv);
   test_support::FakeMarketplace market;
   market.set_delay(std::chrono::milliseconds(bench::kRunAnswerMs));
   testing::WindowHarness harness;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Rows of the same keyword through the window: a click on 按钮2 returns when the run is
 // over, each result page fetched once.
-#include <QApplication>
 
+#include "bench_application.h"
 #include "bench_shared_pages_figures.h"
 #include "bench_timing.h"
 #include "support/gui/window_harness.h"
@@ -11,8 +11,7 @@
 using namespace shop;
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
+  bench::OffscreenApplication application(argc, argv);
   test_support::FakeMarketplace market;
   bench::serve_shared_pages(market);
   testing::WindowHarness harness;

@@ -282,6 +282,9 @@ void wait_for_finished_row_reports(RankingRunContext& run, std::chrono::millisec
   QTimer look;
   QDeadlineTimer deadline(bound);
   QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+    // The close may come from inside a queued call (a progress bar's change), and
+    // the engine's last reports may wait for calls queued behind it.
+    run_queued_ui_calls();
     if (stop.rows_reported() || deadline.hasExpired()) {
       loop.quit();
     }

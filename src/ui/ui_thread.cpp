@@ -106,6 +106,10 @@ void post_to_ui_thread(std::function<void()> work) {
   QMetaObject::invokeMethod(call_runner, "run_pending", Qt::QueuedConnection);
 }
 
+void run_queued_ui_calls() {
+  run_pending_calls();
+}
+
 }  // namespace shop
 
 #include "ui_thread.moc"

@@ -16,4 +16,9 @@ bool is_ui_thread();
 // queued here and through on_ui_thread run in the order they were given.
 void post_to_ui_thread(std::function<void()> work);
 
+// Runs, on the user-interface thread, every call queued for it so far. For a wait
+// nested inside one of those calls: Qt does not deliver the queued wake-ups of later
+// calls until the call that holds them up has returned.
+void run_queued_ui_calls();
+
 }  // namespace shop

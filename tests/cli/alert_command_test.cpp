@@ -2,10 +2,10 @@
 // Alerts of check runs from the command line, and `alert-test`: the real executable
 // against the fake marketplace, with real servers for every channel.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <chrono>
 #include <csignal>
@@ -13,6 +13,7 @@
 #include "lists/list_file.h"
 #include "support/core/fake_marketplace.h"
 #include "support/core/fake_robots.h"
+#include "support/gui/json_body.h"
 #include "support/gui/mail_server.h"
 #include "support/gui/session_bus.h"
 #include "support/gui/shopkeeper_process.h"
@@ -24,6 +25,8 @@ namespace {
 using test_support::FakeMarketplace;
 using test_support::FakeRobots;
 using testing::gbk;
+using ::testing::HasSubstr;
+using ::testing::Not;
 using testing::write_file;
 
 std::string item_address(const std::string& id) {
@@ -97,7 +100,7 @@ TEST_F(CheckAlerts, OneDigestPerChannelAndNothingWhenNothingMoved) {
                    {"衬衫", "1004", 1},
                    {"外套", "1005", 1}});
   const testing::ShopkeeperRun first = check(environment);
-  EXPECT_EQ(first.exit_code, 0) << first.err.toStdString();
+  EXPECT_EQ(first.exit_code, 0) << first.err;
   EXPECT_EQ(robots.post_count(), 0u) << "a first check is never an alert";
 
   market.set_taobao_page(gbk("连衣裙"), "", 0, page_with("2001", 1));
@@ -109,7 +112,7 @@ TEST_F(CheckAlerts, OneDigestPerChannelAndNothingWhenNothingMoved) {
   for (int run = 0; run < 2; ++run) {
     const testing::ShopkeeperRun moved = check(environment);
     EXPECT_EQ(moved.exit_code, 1) << "a row failed";
-    EXPECT_FALSE(moved.err.contains(QString::fromUtf8("提醒"))) << moved.err.toStdString();
+    EXPECT_THAT(moved.err, Not(HasSubstr("提醒")));
   }
 
   const std::string title = "店长软件: 淘宝排名 3 项变化，1 项查询失败";
@@ -126,15 +129,12 @@ TEST_F(CheckAlerts, OneDigestPerChannelAndNothingWhenNothingMoved) {
   for (const char* robot : {"/dingtalk", "/wecom"}) {
     const auto posts = robots.posts_to(robot);
     ASSERT_EQ(posts.size(), 1u) << robot;
-    const QJsonObject message = QJsonDocument::fromJson(QByteArray::fromStdString(posts[0].body))
-                                    .object()["text"]
-                                    .toObject();
+    const QJsonObject message = testing::json_body(posts[0])["text"].toObject();
     EXPECT_EQ(message["content"].toString().toStdString(), title + "\n" + body) << robot;
   }
   const auto hooks = robots.posts_to("/hook");
   ASSERT_EQ(hooks.size(), 1u);
-  const QJsonArray rows =
-      QJsonDocument::fromJson(QByteArray::fromStdString(hooks[0].body)).object()["rows"].toArray();
+  const QJsonArray rows = testing::json_body(hooks[0])["rows"].toArray();
   QStringList keys;
   for (const QJsonValue row : rows) {
     keys << row["item_key"].toString() + ":" + row["alert"].toString();
@@ -170,8 +170,8 @@ TEST_F(CheckAlerts, FailedDeliveryNeverChangesTheRun) {
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(parse_list_text(testing::read_file(directory.file("淘宝排名.txt")))[0][3],
             gbk("2页第5个"));
-  const QStringList err = run.err.split('\n', Qt::SkipEmptyParts);
-  ASSERT_EQ(err.size(), 1) << run.err.toStdString();
+  const QStringList err = QString::fromStdString(run.err).split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(err.size(), 1) << run.err;
   EXPECT_EQ(err[0].toStdString(), "提醒没有发出：钉钉机器人：服务器回答 500；企业微信机器人：超时");
   EXPECT_EQ(robots.posts_to("/fail").size() + robots.posts_to("/silent").size(), 2u);
 }
@@ -194,15 +194,14 @@ TEST_F(CheckAlerts, AStoppedCheckSendsTheDigestOfTheFinishedRows) {
       testing::start_shopkeeper({"check", "taobao", "--pages", "2"}, directory.path(), no_bus());
   ASSERT_TRUE(testing::wait_until(
       [&] { return market.searches_for(gbk("T恤")).size() > searched_before; }));
-  ::kill(static_cast<pid_t>(process->processId()), SIGTERM);
+  testing::send_signal(*process, SIGTERM);
   const testing::ShopkeeperRun run = testing::finish_shopkeeper(*process);
 
-  EXPECT_EQ(run.exit_code, 143) << run.err.toStdString();
-  EXPECT_FALSE(run.err.contains(QString::fromUtf8("提醒"))) << run.err.toStdString();
+  EXPECT_EQ(run.exit_code, 143) << run.err;
+  EXPECT_THAT(run.err, Not(HasSubstr("提醒")));
   const auto hooks = robots.posts_to("/hook");
   ASSERT_EQ(hooks.size(), 1u);
-  const QJsonArray rows =
-      QJsonDocument::fromJson(QByteArray::fromStdString(hooks[0].body)).object()["rows"].toArray();
+  const QJsonArray rows = testing::json_body(hooks[0])["rows"].toArray();
   ASSERT_EQ(rows.size(), 1);
   EXPECT_EQ(rows[0]["item_key"].toString(), "1001");
   EXPECT_EQ(rows[0]["alert"].toString(), "page_change");
@@ -216,11 +215,10 @@ TEST_F(CheckAlerts, AlertTestTriesEveryChannel) {
   };
   write_settings("桌面通知=否\r\n网络钩子=" + robots.url("/hook") + "\r\n");
   testing::ShopkeeperRun run = alert_test();
-  EXPECT_EQ(run.exit_code, 0) << run.err.toStdString();
-  EXPECT_EQ(run.out.toStdString(), "网络钩子：已发送\n");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "网络钩子：已发送\n");
   ASSERT_EQ(robots.posts_to("/hook").size(), 1u);
-  const QJsonObject sample =
-      QJsonDocument::fromJson(QByteArray::fromStdString(robots.posts_to("/hook")[0].body)).object();
+  const QJsonObject sample = testing::json_body(robots.posts_to("/hook")[0]);
   EXPECT_EQ(sample["rows"].toArray().size(), 3);
 
   write_settings("网络钩子=" + robots.url("/hook") + "\r\n企业微信机器人=" +
@@ -228,16 +226,16 @@ TEST_F(CheckAlerts, AlertTestTriesEveryChannel) {
   run = alert_test();
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(
-      run.out.toStdString(),
+      run.out,
       "桌面通知：未发送，没有桌面通知服务\n企业微信机器人：服务器回答 500\n网络钩子：已发送\n");
-  EXPECT_TRUE(run.err.contains(QString::fromUtf8("[提醒] 钉钉机器人"))) << run.err.toStdString();
-  EXPECT_FALSE((run.out + run.err).contains("TOKEN"));
+  EXPECT_THAT(run.err, HasSubstr("[提醒] 钉钉机器人"));
+  EXPECT_THAT(run.out + run.err, Not(HasSubstr("TOKEN")));
 
   write_settings("桌面通知=否\r\n");
   run = alert_test();
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err.toStdString(), "店长设置.ini 的 [提醒] 中没有设置任何提醒渠道\n");
+  EXPECT_EQ(run.err, "店长设置.ini 的 [提醒] 中没有设置任何提醒渠道\n");
 }
 
 }  // namespace

@@ -5,42 +5,33 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <QProcess>
 #include <QWebEnginePage>
+#include <algorithm>
 #include <filesystem>
 
 #include "browser/browser_engine.h"
 #include "lists/list_file.h"
 #include "support/core/scripted_marketplace.h"
 #include "support/core/temp_dir.h"
+#include "support/gui/shopkeeper_process.h"
 #include "support/gui/window_harness.h"
 
 namespace shop {
 namespace {
 
 using test_support::ScriptedMarketplace;
+using testing::environment_without_display;
 using testing::gbk;
 using testing::read_file;
-
-struct Finished {
-  int exit_code = -1;
-  QString out;
-  QString err;
-};
+using testing::run_shopkeeper;
+using testing::ShopkeeperRun;
 
 // The executable in the working directory, with no display of any kind.
-Finished shopkeeper_without_display(const QStringList& arguments) {
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-    environment.remove(QString::fromLatin1(name));
-  }
-  QProcess process;
-  process.setProcessEnvironment(environment);
-  process.start(QStringLiteral(SHOP_EXECUTABLE), arguments);
-  EXPECT_TRUE(process.waitForFinished(120000));
-  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-  return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-          QString::fromUtf8(process.readAllStandardError())};
+ShopkeeperRun shopkeeper_without_display(const QStringList& arguments) {
+  const ShopkeeperRun run =
+      run_shopkeeper(arguments, std::filesystem::current_path(), environment_without_display());
+  EXPECT_FALSE(run.crashed);
+  return run;
 }
 
 // What a seller's login in the login window leaves behind: the marketplace's
@@ -65,20 +56,21 @@ TEST(BrowserCheckCommand, ALoginLeftByAnEarlierProcessServesAChecksWithoutADispl
   testing::write_file(
       list, format_list_text({{"0", "k", "http://item.taobao.com/item.htm?id=222", "", "", ""}}));
 
-  const Finished logged_out = shopkeeper_without_display({"check", "taobao", "--pages", "1"});
+  const ShopkeeperRun logged_out = shopkeeper_without_display({"check", "taobao", "--pages", "1"});
   EXPECT_EQ(logged_out.exit_code, 1);
-  EXPECT_EQ(logged_out.out, QString::fromUtf8("0\tk\t查询失败 (登录页)\n"));
+  EXPECT_EQ(logged_out.out, "0\tk\t查询失败 (登录页)\n");
   EXPECT_EQ(parse_list_text(read_file(list))[0][3], gbk("查询失败"));
   EXPECT_EQ(market.search_pages_served(), 1);
-  EXPECT_EQ(logged_out.err.count(QStringLiteral("sandbox")), ::geteuid() == 0 ? 1 : 0)
-      << logged_out.err.toStdString();
+  EXPECT_EQ(QString::fromStdString(logged_out.err).count(QStringLiteral("sandbox")),
+            ::geteuid() == 0 ? 1 : 0)
+      << logged_out.err;
   const auto profile = std::filesystem::status(directory.file("浏览器资料")).permissions();
   EXPECT_EQ(profile & std::filesystem::perms::all, std::filesystem::perms::owner_all);
 
   visit_login_page(market.login_page());
-  const Finished logged_in = shopkeeper_without_display({"check", "taobao", "--pages", "1"});
-  EXPECT_EQ(logged_in.exit_code, 0) << logged_in.err.toStdString();
-  EXPECT_EQ(logged_in.out, QString::fromUtf8("0\tk\t1页第2个\n"));
+  const ShopkeeperRun logged_in = shopkeeper_without_display({"check", "taobao", "--pages", "1"});
+  EXPECT_EQ(logged_in.exit_code, 0) << logged_in.err;
+  EXPECT_EQ(logged_in.out, "0\tk\t1页第2个\n");
   EXPECT_EQ(parse_list_text(read_file(list))[0][3], gbk("1页第2个"));
 }
 
@@ -94,9 +86,9 @@ TEST(BrowserCheckCommand, LoginNeedsADisplayAndAMarketplace) {
       {{"login", "ebay"}, 2},
   };
   for (const auto& c : cases) {
-    const Finished run = shopkeeper_without_display(c.arguments);
+    const ShopkeeperRun run = shopkeeper_without_display(c.arguments);
     EXPECT_EQ(run.exit_code, c.exit_code) << c.arguments.join(' ').toStdString();
-    EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+    EXPECT_EQ(std::ranges::count(run.err, '\n'), 1) << run.err;
   }
 }
 

@@ -2,13 +2,14 @@
 // The command line as a user runs it: the real executable in a temporary working
 // directory, against the fake marketplace, beside a window where the test needs one.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QLabel>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
+#include <algorithm>
 #include <csignal>
 #include <random>
 
@@ -17,7 +18,9 @@
 #include "history/history_store.h"
 #include "lists/list_file.h"
 #include "support/core/fake_marketplace.h"
+#include "support/core/item_addresses.h"
 #include "support/gui/recorders.h"
+#include "support/gui/shopkeeper_process.h"
 #include "support/gui/window_harness.h"
 #include "ui/control_text.h"
 
@@ -25,49 +28,22 @@ namespace shop {
 namespace {
 
 using test_support::FakeMarketplace;
+using testing::finish_shopkeeper;
 using testing::gbk;
+using ::testing::HasSubstr;
+using testing::kItemCode;
+using ::testing::Not;
+using testing::paipai_item_address;
+using testing::path_text;
 using testing::read_file;
+using testing::run_shopkeeper;
+using testing::send_signal;
+using testing::ShopkeeperRun;
+using testing::start_shopkeeper;
+using ::testing::StartsWith;
 using testing::write_file;
 
-const Text kCode = "9723820700000000040100000C465B4E";
 const Text kOther = "99999999999999999999999999999999";
-
-Text paipai_address(const Text& code) {
-  return "http://auction1.paipai.com/search/0/" + code + "-8B80.html";
-}
-
-struct Finished {
-  int exit_code = -1;
-  bool crashed = false;
-  QString out;
-  QString err;
-};
-
-QString path_text(const std::filesystem::path& path) {
-  return QString::fromStdString(path.native());
-}
-
-QProcess* start_shopkeeper(const QStringList& arguments, const std::filesystem::path& directory) {
-  auto* process = new QProcess;
-  process->setWorkingDirectory(path_text(directory));
-  process->start(QStringLiteral(SHOP_EXECUTABLE), arguments);
-  EXPECT_TRUE(process->waitForStarted());
-  return process;
-}
-
-Finished finish(QProcess* process) {
-  // The process may have ended while events were handled (a dialog's loop).
-  EXPECT_TRUE(process->state() == QProcess::NotRunning || process->waitForFinished(60000));
-  Finished finished{process->exitCode(), process->exitStatus() == QProcess::CrashExit,
-                    QString::fromUtf8(process->readAllStandardOutput()),
-                    QString::fromUtf8(process->readAllStandardError())};
-  delete process;
-  return finished;
-}
-
-Finished shopkeeper(const QStringList& arguments, const std::filesystem::path& directory) {
-  return finish(start_shopkeeper(arguments, directory));
-}
 
 class CheckCommand : public ::testing::Test {
  protected:
@@ -94,13 +70,13 @@ class CheckCommand : public ::testing::Test {
 // row without an item code is named on standard error, as the window tells of it.
 TEST_F(CheckCommand, WritesTheListFileAsTheWindowDoes) {
   const std::vector<TrackedItem> rows = {
-      {"0", gbk("连衣裙"), paipai_address(kCode), gbk("1页第1个"), "x", "y"},
-      {"1", "absent", paipai_address(kCode), "", "", ""},
-      {"2", "refused", paipai_address(kCode), "a", "", ""},
+      {"0", gbk("连衣裙"), paipai_item_address(kItemCode), gbk("1页第1个"), "x", "y"},
+      {"1", "absent", paipai_item_address(kItemCode), "", "", ""},
+      {"2", "refused", paipai_item_address(kItemCode), "a", "", ""},
       {"5", "nokey", "http://a/none.html", "", "", ""},
   };
   const std::string control_state = gbk("[组合框]\r\n组合框1=3\r\n[单选框]\r\n信用=真\r\n");
-  market.set_paipai_page(gbk("连衣裙"), "9", 2, FakeMarketplace::paipai_page({kOther, kCode}));
+  market.set_paipai_page(gbk("连衣裙"), "9", 2, FakeMarketplace::paipai_page({kOther, kItemCode}));
   market.set_status("refused", 1, 503);
 
   testing::WindowHarness harness;
@@ -112,14 +88,14 @@ TEST_F(CheckCommand, WritesTheListFileAsTheWindowDoes) {
   const std::string window_bytes = read_file(harness.directory().file("拍拍排名.txt"));
 
   prepare(directory.path(), rows, control_state);
-  const Finished run = shopkeeper({"check", "paipai"}, directory.path());
+  const ShopkeeperRun run = run_shopkeeper({"check", "paipai"}, directory.path());
   EXPECT_EQ(run.exit_code, 1) << "a row failed";
   EXPECT_EQ(read_file(list_path()), window_bytes);
   EXPECT_EQ(parse_list_text(window_bytes)[1][3], gbk("不在3页内"));
   EXPECT_EQ(run.out,
-            QString::fromUtf8("0\t连衣裙\t2页第2个\n1\tabsent\t不在3页内\n"
-                              "2\trefused\t查询失败 (无法获取页面)\n5\tnokey\t不在3页内\n"));
-  EXPECT_EQ(run.err, QString::fromUtf8("5\tnokey\t提取宝贝特征码失败\n"));
+            "0\t连衣裙\t2页第2个\n1\tabsent\t不在3页内\n"
+            "2\trefused\t查询失败 (无法获取页面)\n5\tnokey\t不在3页内\n");
+  EXPECT_EQ(run.err, "5\tnokey\t提取宝贝特征码失败\n");
   for (const auto& search : market.searches()) {
     EXPECT_EQ(search.sort, "9");
   }
@@ -129,22 +105,22 @@ TEST_F(CheckCommand, WritesTheListFileAsTheWindowDoes) {
 // understand: each printed with its reason, one line of advice on standard error
 // naming both, exit 1; the list file keeps the plain "查询失败".
 TEST_F(CheckCommand, FailedRowsSayWhy) {
-  prepare(directory.path(), {{"0", "login", paipai_address(kCode), "", "", ""},
-                             {"1", "changed", paipai_address(kCode), "", "", ""},
-                             {"2", "refused", paipai_address(kCode), "", "", ""}});
+  prepare(directory.path(), {{"0", "login", paipai_item_address(kItemCode), "", "", ""},
+                             {"1", "changed", paipai_item_address(kItemCode), "", "", ""},
+                             {"2", "refused", paipai_item_address(kItemCode), "", "", ""}});
   market.set_paipai_page("login", "77", 1, "<html>" + gbk("请输入验证码") + "</html>");
   market.set_paipai_page("changed", "77", 1, "<html><ul class=\"new\"></ul></html>");
   market.set_status("refused", 1, 503);
-  const Finished run = shopkeeper({"check", "paipai", "--pages", "1"}, directory.path());
+  const ShopkeeperRun run = run_shopkeeper({"check", "paipai", "--pages", "1"}, directory.path());
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(run.out, QString::fromUtf8("0\tlogin\t查询失败 (登录页)\n"
-                                       "1\tchanged\t查询失败 (页面无法识别)\n"
-                                       "2\trefused\t查询失败 (无法获取页面)\n"));
-  EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
-  EXPECT_TRUE(run.err.startsWith(QString::fromUtf8("1 行查询失败（登录页）：")))
-      << run.err.toStdString();
-  EXPECT_TRUE(run.err.contains(QString::fromUtf8("拍拍Cookie")));
-  EXPECT_TRUE(run.err.contains(QString::fromUtf8("1 行查询失败（页面无法识别）")));
+  EXPECT_EQ(run.out,
+            "0\tlogin\t查询失败 (登录页)\n"
+            "1\tchanged\t查询失败 (页面无法识别)\n"
+            "2\trefused\t查询失败 (无法获取页面)\n");
+  EXPECT_EQ(std::ranges::count(run.err, '\n'), 1) << run.err;
+  EXPECT_THAT(run.err, StartsWith("1 行查询失败（登录页）："));
+  EXPECT_THAT(run.err, HasSubstr("拍拍Cookie"));
+  EXPECT_THAT(run.err, HasSubstr("1 行查询失败（页面无法识别）"));
   for (const TrackedItem& row : parse_list_text(read_file(list_path()))) {
     EXPECT_EQ(row[3], gbk("查询失败"));
   }
@@ -153,7 +129,7 @@ TEST_F(CheckCommand, FailedRowsSayWhy) {
 // Exit codes: 0 when every row was checked, 2 for bad usage (a one-line reason, and
 // nothing read or written), 3 when another writer holds the directory.
 TEST_F(CheckCommand, ExitCodes) {
-  const std::vector<TrackedItem> rows = {{"0", "k", paipai_address(kCode), "", "", ""}};
+  const std::vector<TrackedItem> rows = {{"0", "k", paipai_item_address(kItemCode), "", "", ""}};
   prepare(directory.path(), rows);
   const std::string before = read_file(list_path());
   const struct {
@@ -177,9 +153,9 @@ TEST_F(CheckCommand, ExitCodes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments.join(' ').toStdString());
-    const Finished run = shopkeeper(c.arguments, directory.path());
+    const ShopkeeperRun run = run_shopkeeper(c.arguments, directory.path());
     EXPECT_EQ(run.exit_code, c.exit_code);
-    EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+    EXPECT_EQ(std::ranges::count(run.err, '\n'), 1) << run.err;
   }
   EXPECT_TRUE(market.searches().empty());
   EXPECT_EQ(read_file(list_path()), before);
@@ -187,42 +163,44 @@ TEST_F(CheckCommand, ExitCodes) {
   {
     WorkingDirectoryLock window(directory.path());
     ASSERT_EQ(window.try_lock(), WorkingDirectoryLock::Attempt::taken);
-    const Finished refused = shopkeeper({"check", "paipai", "--wait", "0"}, directory.path());
+    const ShopkeeperRun refused =
+        run_shopkeeper({"check", "paipai", "--wait", "0"}, directory.path());
     EXPECT_EQ(refused.exit_code, 3);
-    EXPECT_EQ(refused.err.count('\n'), 1) << refused.err.toStdString();
-    EXPECT_TRUE(refused.err.contains("in use")) << refused.err.toStdString();
+    EXPECT_EQ(std::ranges::count(refused.err, '\n'), 1) << refused.err;
+    EXPECT_THAT(refused.err, HasSubstr("in use"));
     EXPECT_TRUE(market.searches().empty());
     EXPECT_EQ(read_file(list_path()), before);
   }
-  const Finished checked = shopkeeper({"check", "paipai", "--pages", "2"}, directory.path());
-  EXPECT_EQ(checked.exit_code, 0) << checked.err.toStdString();
+  const ShopkeeperRun checked =
+      run_shopkeeper({"check", "paipai", "--pages", "2"}, directory.path());
+  EXPECT_EQ(checked.exit_code, 0) << checked.err;
   EXPECT_EQ(parse_list_text(read_file(list_path()))[0][3], gbk("不在2页内"));
 }
 
 // Values of the settings file that cannot be used are named on one line of standard
 // error, without the values themselves, and the run goes on with the defaults.
 TEST_F(CheckCommand, UnusableSettingsAreNamedOnOneLineAndTheRunGoesOn) {
-  prepare(directory.path(), {{"0", "k", paipai_address(kCode), "", "", ""}});
+  prepare(directory.path(), {{"0", "k", paipai_item_address(kItemCode), "", "", ""}});
   const std::filesystem::path settings = directory.file("店长设置.ini");
   write_file(settings, read_file(settings) + "[" + gbk("请求") +
                            "]\r\nCookie=secret-cookie\rX\r\n" + gbk("同时页数=0\r\n"));
-  const Finished run = shopkeeper({"check", "paipai", "--pages", "2"}, directory.path());
-  EXPECT_EQ(run.exit_code, 0) << run.err.toStdString();
-  EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
-  EXPECT_FALSE(run.err.contains("secret-cookie"));
+  const ShopkeeperRun run = run_shopkeeper({"check", "paipai", "--pages", "2"}, directory.path());
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(std::ranges::count(run.err, '\n'), 1) << run.err;
+  EXPECT_THAT(run.err, Not(HasSubstr("secret-cookie")));
   EXPECT_EQ(market.searches().size(), 2u);
 }
 
 // A missing list is empty: nothing is fetched and no file appears, neither in the
 // working directory nor, through --dir, in one that did not exist yet.
 TEST_F(CheckCommand, AMissingListIsEmptyAndCreatesNothing) {
-  const Finished run = shopkeeper({"check", "taobao"}, directory.path());
+  const ShopkeeperRun run = run_shopkeeper({"check", "taobao"}, directory.path());
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_TRUE(run.out.contains("empty"));
+  EXPECT_THAT(run.out, HasSubstr("empty"));
   EXPECT_TRUE(std::filesystem::is_empty(directory.path()));
 
   const std::filesystem::path fresh = directory.path() / "fresh";
-  EXPECT_EQ(shopkeeper({"--dir", path_text(fresh), "check", "paipai"}, "/").exit_code, 0);
+  EXPECT_EQ(run_shopkeeper({"--dir", path_text(fresh), "check", "paipai"}, "/").exit_code, 0);
   EXPECT_TRUE(std::filesystem::is_directory(fresh));
   EXPECT_TRUE(std::filesystem::is_empty(fresh));
   EXPECT_TRUE(market.searches().empty());
@@ -234,9 +212,10 @@ TEST_F(CheckCommand, AMissingListIsEmptyAndCreatesNothing) {
 TEST_F(CheckCommand, ListFilesThatAreNoLists) {
   market.write_settings(directory.path());
   std::filesystem::create_directory(list_path());
-  const Finished folder = shopkeeper({"check", "paipai", "--pages", "1"}, directory.path());
+  const ShopkeeperRun folder =
+      run_shopkeeper({"check", "paipai", "--pages", "1"}, directory.path());
   EXPECT_EQ(folder.exit_code, 1);
-  EXPECT_TRUE(folder.err.contains("list file")) << folder.err.toStdString();
+  EXPECT_THAT(folder.err, HasSubstr("list file"));
   std::filesystem::remove(list_path());
 
   std::string noise(50u << 20, '\0');
@@ -245,18 +224,18 @@ TEST_F(CheckCommand, ListFilesThatAreNoLists) {
     byte = static_cast<char>(random() | 1);  // no zero byte: the whole file is text
   }
   write_file(list_path(), noise);
-  const Finished huge = shopkeeper({"check", "paipai", "--pages", "1"}, directory.path());
+  const ShopkeeperRun huge = run_shopkeeper({"check", "paipai", "--pages", "1"}, directory.path());
   EXPECT_EQ(huge.exit_code, 1);
-  EXPECT_EQ(huge.err.count('\n'), 1) << huge.err.toStdString();
+  EXPECT_EQ(std::ranges::count(huge.err, '\n'), 1) << huge.err;
   EXPECT_TRUE(read_file(list_path()) == noise) << "left as it was";
 
   noise.resize(4096);
   noise[100] = '\0';
   write_file(list_path(), noise);
   const size_t rows = parse_list_text(noise).size();
-  const Finished small = shopkeeper({"check", "paipai", "--pages", "1"}, directory.path());
+  const ShopkeeperRun small = run_shopkeeper({"check", "paipai", "--pages", "1"}, directory.path());
   EXPECT_FALSE(small.crashed);
-  EXPECT_EQ(small.exit_code, 0) << small.err.toStdString();
+  EXPECT_EQ(small.exit_code, 0) << small.err;
   EXPECT_EQ(parse_list_text(read_file(list_path())).size(), rows);
   EXPECT_TRUE(market.searches().size() == rows);
 }
@@ -264,14 +243,14 @@ TEST_F(CheckCommand, ListFilesThatAreNoLists) {
 // A run killed while it fetches leaves the list file exactly as it was, and its lock
 // does not keep the next run out.
 TEST_F(CheckCommand, AKilledRunLeavesTheListAsItWas) {
-  prepare(directory.path(), {{"0", "a", paipai_address(kCode), "p", "", ""},
-                             {"1", "b", paipai_address(kCode), "q", "", ""}});
+  prepare(directory.path(), {{"0", "a", paipai_item_address(kItemCode), "p", "", ""},
+                             {"1", "b", paipai_item_address(kItemCode), "q", "", ""}});
   const std::string before = read_file(list_path());
   market.set_delay(std::chrono::milliseconds(200));
-  QProcess* process = start_shopkeeper({"check", "paipai", "--pages", "30"}, directory.path());
+  const auto process = start_shopkeeper({"check", "paipai", "--pages", "30"}, directory.path());
   ASSERT_TRUE(testing::wait_until([&] { return !market.searches_for("b").empty(); }));
-  ::kill(static_cast<pid_t>(process->processId()), SIGKILL);
-  finish(process);
+  send_signal(*process, SIGKILL);
+  finish_shopkeeper(*process);
   EXPECT_EQ(read_file(list_path()), before);
   // The rank history of the row that finished (with its WAL files) is no stray file.
   std::vector<std::string> names;
@@ -283,36 +262,36 @@ TEST_F(CheckCommand, AKilledRunLeavesTheListAsItWas) {
   EXPECT_EQ(names.size(), 2u) << "no stray file beside the list and the settings";
 
   market.set_delay(std::chrono::milliseconds(0));
-  const Finished next = shopkeeper({"check", "paipai", "--pages", "1"}, directory.path());
-  EXPECT_EQ(next.exit_code, 0) << "the killed run's lock is taken over: " << next.err.toStdString();
+  const ShopkeeperRun next = run_shopkeeper({"check", "paipai", "--pages", "1"}, directory.path());
+  EXPECT_EQ(next.exit_code, 0) << "the killed run's lock is taken over: " << next.err;
 }
 
 // Two scheduled checks started at the same moment on one directory that a window is
 // writing in: both wait (each saying so on one line), then run one after the other,
 // and both lists hold their results.
 TEST_F(CheckCommand, TwoChecksStartedTogetherBothRun) {
-  prepare(directory.path(), {{"0", "p", paipai_address(kCode), "", "", ""}});
+  prepare(directory.path(), {{"0", "p", paipai_item_address(kItemCode), "", "", ""}});
   write_file(directory.file("淘宝排名.txt"),
              format_list_text({{"0", "t", "http://item.taobao.com/item.htm?id=7", "", "", ""}}));
-  market.set_paipai_page("p", "77", 1, FakeMarketplace::paipai_page({kCode}));
+  market.set_paipai_page("p", "77", 1, FakeMarketplace::paipai_page({kItemCode}));
   market.set_delay(std::chrono::milliseconds(200));
   WorkingDirectoryLock window(directory.path());
   ASSERT_EQ(window.try_lock(), WorkingDirectoryLock::Attempt::taken);
-  QProcess* paipai = start_shopkeeper({"check", "paipai", "--pages", "2"}, directory.path());
-  QProcess* taobao = start_shopkeeper({"check", "taobao", "--pages", "2"}, directory.path());
+  const auto paipai = start_shopkeeper({"check", "paipai", "--pages", "2"}, directory.path());
+  const auto taobao = start_shopkeeper({"check", "taobao", "--pages", "2"}, directory.path());
   paipai->setReadChannel(QProcess::StandardError);
   taobao->setReadChannel(QProcess::StandardError);
   ASSERT_TRUE(testing::wait_until([&] { return paipai->canReadLine() && taobao->canReadLine(); }));
   EXPECT_TRUE(market.searches().empty());
   window.unlock();
 
-  const Finished first = finish(paipai);
-  const Finished second = finish(taobao);
-  EXPECT_EQ(first.exit_code, 0) << first.err.toStdString();
-  EXPECT_EQ(second.exit_code, 0) << second.err.toStdString();
-  for (const Finished& run : {first, second}) {
-    EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains("waiting")) << run.err.toStdString();
+  const ShopkeeperRun first = finish_shopkeeper(*paipai);
+  const ShopkeeperRun second = finish_shopkeeper(*taobao);
+  EXPECT_EQ(first.exit_code, 0) << first.err;
+  EXPECT_EQ(second.exit_code, 0) << second.err;
+  for (const ShopkeeperRun& run : {first, second}) {
+    EXPECT_EQ(std::ranges::count(run.err, '\n'), 1) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("waiting"));
   }
   EXPECT_EQ(parse_list_text(read_file(list_path()))[0][3], gbk("1页第1个"));
   EXPECT_EQ(parse_list_text(read_file(directory.file("淘宝排名.txt")))[0][3], gbk("不在2页内"));
@@ -322,10 +301,10 @@ TEST_F(CheckCommand, TwoChecksStartedTogetherBothRun) {
 // before it (the row in progress and the rows after keep their former values), the
 // history has exactly those rows, and the exit code names the signal.
 TEST_F(CheckCommand, ASignalMidRunKeepsTheFinishedRows) {
-  const std::vector<TrackedItem> rows = {{"0", "a", paipai_address(kCode), "p", "", ""},
-                                         {"1", "b", paipai_address(kCode), "q", "", ""},
-                                         {"2", "c", paipai_address(kCode), "r", "", ""}};
-  market.set_paipai_page("a", "77", 1, FakeMarketplace::paipai_page({kCode}));
+  const std::vector<TrackedItem> rows = {{"0", "a", paipai_item_address(kItemCode), "p", "", ""},
+                                         {"1", "b", paipai_item_address(kItemCode), "q", "", ""},
+                                         {"2", "c", paipai_item_address(kItemCode), "r", "", ""}};
+  market.set_paipai_page("a", "77", 1, FakeMarketplace::paipai_page({kItemCode}));
   market.set_delay(std::chrono::milliseconds(600));
   const struct {
     int signal;
@@ -336,13 +315,13 @@ TEST_F(CheckCommand, ASignalMidRunKeepsTheFinishedRows) {
     testing::TempDir folder;
     prepare(folder.path(), rows);
     const size_t searched_before = market.searches_for("b").size();
-    QProcess* process = start_shopkeeper({"check", "paipai", "--pages", "3"}, folder.path());
+    const auto process = start_shopkeeper({"check", "paipai", "--pages", "3"}, folder.path());
     ASSERT_TRUE(
         testing::wait_until([&] { return market.searches_for("b").size() > searched_before; }));
-    ::kill(static_cast<pid_t>(process->processId()), c.signal);
-    const Finished run = finish(process);
+    send_signal(*process, c.signal);
+    const ShopkeeperRun run = finish_shopkeeper(*process);
     EXPECT_FALSE(run.crashed);
-    EXPECT_EQ(run.exit_code, c.exit_code) << run.err.toStdString();
+    EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
     std::vector<TrackedItem> expected = rows;
     expected[0][3] = gbk("1页第1个");
     expected[0][4] = "p";
@@ -363,14 +342,13 @@ TEST_F(CheckCommand, AWindowBesideACheck) {
   testing::WindowHarness harness;
   testing::MessageRecorder messages;
   const std::filesystem::path folder = harness.directory().path();
-  prepare(folder, {{"0", "k", paipai_address(kCode), "old", "", ""}});
-  market.set_paipai_page("k", "77", 1, FakeMarketplace::paipai_page({kCode}));
+  prepare(folder, {{"0", "k", paipai_item_address(kItemCode), "old", "", ""}});
+  market.set_paipai_page("k", "77", 1, FakeMarketplace::paipai_page({kItemCode}));
   market.set_delay(std::chrono::milliseconds(400));
-  QProcess* process = start_shopkeeper({"check", "paipai", "--pages", "2"}, folder);
+  const auto process = start_shopkeeper({"check", "paipai", "--pages", "2"}, folder);
   ASSERT_TRUE(testing::wait_until([&] { return !market.searches().empty(); }));
   // Held still while the window starts, however slowly: the check cannot end meanwhile.
-  const auto check_pid = static_cast<pid_t>(process->processId());
-  ::kill(check_pid, SIGSTOP);
+  send_signal(*process, SIGSTOP);
 
   harness.start();
   MainForm& form = harness.form();
@@ -378,20 +356,20 @@ TEST_F(CheckCommand, AWindowBesideACheck) {
   ASSERT_EQ(list->row_count(), 1);
   EXPECT_EQ(list->cell(0, 3), "old");
   EXPECT_EQ(form.上次检测1->text(), QString::fromUtf8("上次检测: 无"));
-  auto* dialog = new HistoryDialog(folder / "排名历史.db", {"paipai", "k", paipai_address(kCode)},
-                                   &harness.window());
+  auto* dialog = new HistoryDialog(
+      folder / "排名历史.db", {"paipai", "k", paipai_item_address(kItemCode)}, &harness.window());
   EXPECT_EQ(dialog->table()->rowCount(), 0);
   for (QPushButton* button : {form.按钮1, form.按钮2, form.按钮3, form.按钮6}) {
     EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
   }
   EXPECT_TRUE(form.进度条1->isTextVisible());
   set_control_text(form.编辑框1, "typed");
-  set_control_text(form.编辑框2, paipai_address(kOther));
+  set_control_text(form.编辑框2, paipai_item_address(kOther));
   form.按钮1->click();
   EXPECT_EQ(list->row_count(), 1) << "no edit while the check holds the directory";
 
-  ::kill(check_pid, SIGCONT);
-  EXPECT_EQ(finish(process).exit_code, 0);
+  send_signal(*process, SIGCONT);
+  EXPECT_EQ(finish_shopkeeper(*process).exit_code, 0);
   ASSERT_TRUE(testing::wait_until([&] { return form.按钮1->isEnabled(); }));
   ASSERT_TRUE(testing::wait_until([&] { return list->cell(0, 3) == gbk("1页第1个"); }));
   EXPECT_EQ(list->cell(0, 4), "old");
@@ -410,20 +388,20 @@ TEST_F(CheckCommand, AWindowBesideACheck) {
 
   // The window holds nothing while idle: a check that will not wait runs at once.
   market.set_delay(std::chrono::milliseconds(0));
-  const Finished next = shopkeeper({"check", "paipai", "--pages", "1", "--wait", "0"}, folder);
-  EXPECT_EQ(next.exit_code, 0) << next.err.toStdString();
+  const ShopkeeperRun next =
+      run_shopkeeper({"check", "paipai", "--pages", "1", "--wait", "0"}, folder);
+  EXPECT_EQ(next.exit_code, 0) << next.err;
   EXPECT_TRUE(messages.take().empty());
 }
 
 TEST(CommandLine, VersionAndHelp) {
   testing::TempDir directory;
-  const Finished version = shopkeeper({"--version"}, directory.path());
+  const ShopkeeperRun version = run_shopkeeper({"--version"}, directory.path());
   EXPECT_EQ(version.exit_code, 0);
-  EXPECT_EQ(version.out, "shopkeeper " + QStringLiteral(SHOP_VERSION_TEXT) + "\n");
-  const Finished help = shopkeeper({"check", "--help"}, directory.path());
+  EXPECT_EQ(version.out, std::string("shopkeeper ") + SHOP_VERSION_TEXT + "\n");
+  const ShopkeeperRun help = run_shopkeeper({"check", "--help"}, directory.path());
   EXPECT_EQ(help.exit_code, 0);
-  EXPECT_TRUE(help.out.startsWith("Usage: shopkeeper check paipai|taobao"))
-      << help.out.toStdString();
+  EXPECT_THAT(help.out, StartsWith("Usage: shopkeeper check paipai|taobao"));
   EXPECT_TRUE(std::filesystem::is_empty(directory.path()));
 }
 

@@ -6,18 +6,17 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QRegularExpression>
+
+#include "support/gui/shopkeeper_process.h"
 
 namespace shop {
 namespace {
 
 QString help_of(const QStringList& arguments) {
-  QProcess process;
-  process.start(QStringLiteral(SHOP_EXECUTABLE), arguments);
-  EXPECT_TRUE(process.waitForFinished(60000));
-  EXPECT_EQ(process.exitCode(), 0) << arguments.join(' ').toStdString();
-  return QString::fromLocal8Bit(process.readAllStandardOutput());
+  const testing::ShopkeeperRun run = testing::run_shopkeeper(arguments);
+  EXPECT_EQ(run.exit_code, 0) << arguments.join(' ').toStdString();
+  return QString::fromStdString(run.out);
 }
 
 // The entries of the help's lists: a line that starts with two blanks opens one, a

@@ -5,22 +5,16 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
-
 #include "support/core/fake_shops.h"
 #include "support/core/temp_dir.h"
+#include "support/gui/shopkeeper_process.h"
 
 namespace shop {
 namespace {
 
 using testing::gbk;
+using testing::ShopkeeperRun;
 using testing::taobao_shop_page;
-
-struct Finished {
-  int exit_code = -1;
-  std::string out;
-  std::string err;
-};
 
 class FriendsCommand : public ::testing::Test {
  protected:
@@ -30,13 +24,8 @@ class FriendsCommand : public ::testing::Test {
                             std::to_string(shops.server().port()) + "\r\n");
   }
 
-  Finished friends(const QStringList& arguments) {
-    QProcess process;
-    process.setWorkingDirectory(QString::fromStdString(directory.path().native()));
-    process.start(QStringLiteral(SHOP_EXECUTABLE), QStringList{"friends"} + arguments);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitCode(), process.readAllStandardOutput().toStdString(),
-            process.readAllStandardError().toStdString()};
+  ShopkeeperRun friends(const QStringList& arguments) {
+    return testing::run_shopkeeper(QStringList{"friends"} + arguments, directory.path());
   }
 
   testing::FakeShops shops;
@@ -57,7 +46,7 @@ TEST_F(FriendsCommand, PrintsOneLinePerFriend) {
   // An error page with a body: an empty one is read again for seconds before it fails.
   shops.put("http://gone.taobao.com/", "gone, see " + shop, 410);
 
-  const Finished run = friends({QString::fromStdString(shop)});
+  const ShopkeeperRun run = friends({QString::fromStdString(shop)});
   EXPECT_EQ(run.exit_code, 1) << run.err;
   EXPECT_EQ(run.out,
             "http://a.taobao.com\t甲店\t√\n"
@@ -76,13 +65,13 @@ TEST_F(FriendsCommand, BadUsageAndAShopPageThatCannotBeFetched) {
   EXPECT_EQ(friends({"--bogus", "http://a.taobao.com"}).exit_code, 2);
 
   shops.put("http://missing.taobao.com/", "not found", 404);
-  const Finished missing = friends({"http://missing.taobao.com"});
+  const ShopkeeperRun missing = friends({"http://missing.taobao.com"});
   EXPECT_EQ(missing.exit_code, 1);
   EXPECT_EQ(missing.out, "");
   EXPECT_NE(missing.err.find("could not be fetched"), std::string::npos) << missing.err;
 
   shops.put("http://nofriends.taobao.com/", "<html>no block</html>");
-  const Finished none = friends({"http://nofriends.taobao.com"});
+  const ShopkeeperRun none = friends({"http://nofriends.taobao.com"});
   EXPECT_EQ(none.exit_code, 0) << none.err;
   EXPECT_EQ(none.out, "");
 }

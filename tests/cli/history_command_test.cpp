@@ -4,31 +4,18 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
-
 #include "history/history_store.h"
 #include "lists/list_file.h"
 #include "support/core/fake_marketplace.h"
 #include "support/core/history_records.h"
 #include "support/core/temp_dir.h"
+#include "support/gui/shopkeeper_process.h"
 
 namespace shop {
 namespace {
 
-struct Finished {
-  int exit_code = -1;
-  std::string out;
-  std::string err;
-};
-
-Finished shopkeeper(const QStringList& arguments, const std::filesystem::path& directory) {
-  QProcess process;
-  process.setWorkingDirectory(QString::fromStdString(directory.native()));
-  process.start(QStringLiteral(SHOP_EXECUTABLE), arguments);
-  EXPECT_TRUE(process.waitForFinished(60000));
-  return {process.exitCode(), process.readAllStandardOutput().toStdString(),
-          process.readAllStandardError().toStdString()};
-}
+using testing::run_shopkeeper;
+using testing::ShopkeeperRun;
 
 TEST(HistoryCommand, PrintsTheChecksOfOneItemAsATable) {
   testing::TempDir dir;
@@ -38,15 +25,15 @@ TEST(HistoryCommand, PrintsTheChecksOfOneItemAsATable) {
     store->add(testing::not_within_record(1));
     store->add(testing::found_record(2, 7, "B"));
   }
-  const Finished listed = shopkeeper(
+  const ShopkeeperRun listed = run_shopkeeper(
       {"history", "taobao", "--keyword", QString::fromUtf8("连衣裙"), "--item", "A"}, dir.path());
   EXPECT_EQ(listed.exit_code, 0) << listed.err;
   EXPECT_EQ(listed.out,
             "时间                      结果        排名  关键字  网址\n"
             "2020-01-01T08:00:00.000Z  2页第3个    43    连衣裙  A\n"
             "2020-01-02T08:00:00.000Z  不在10页内  -     连衣裙  A\n");
-  EXPECT_EQ(shopkeeper({"history", "ebay"}, dir.path()).exit_code, 2);
-  EXPECT_EQ(shopkeeper({"history", "export"}, dir.path()).exit_code, 2);
+  EXPECT_EQ(run_shopkeeper({"history", "ebay"}, dir.path()).exit_code, 2);
+  EXPECT_EQ(run_shopkeeper({"history", "export"}, dir.path()).exit_code, 2);
 }
 
 // Export, then import into another directory twice: the same records, once.
@@ -54,11 +41,11 @@ TEST(HistoryCommand, ExportAndImportMoveTheHistory) {
   testing::TempDir from, to;
   HistoryStore::open(from.file("排名历史.db"))->add(testing::failed_record(0));
   const std::string csv = (from.path() / "all.csv").string();
-  EXPECT_EQ(shopkeeper({"history", "export", QString::fromStdString(csv)}, from.path()).exit_code,
-            0);
+  EXPECT_EQ(
+      run_shopkeeper({"history", "export", QString::fromStdString(csv)}, from.path()).exit_code, 0);
   for (int time = 0; time < 2; ++time) {
-    const Finished imported =
-        shopkeeper({"history", "import", QString::fromStdString(csv)}, to.path());
+    const ShopkeeperRun imported =
+        run_shopkeeper({"history", "import", QString::fromStdString(csv)}, to.path());
     EXPECT_EQ(imported.exit_code, 0) << imported.err;
   }
   EXPECT_EQ(HistoryStore::open_existing(to.file("排名历史.db"))->records({"taobao", {}, {}}),
@@ -70,7 +57,7 @@ TEST(HistoryCommand, AMalformedCsvIsOneLineOnStandardErrorAndWritesNothing) {
   testing::write_file(dir.file("in.csv"),
                       "time,marketplace,keyword,item_address,item_key,sort_choice,page_count,"
                       "outcome,page,place,result_text,rank\r\nx\r\n");
-  const Finished imported = shopkeeper({"history", "import", "in.csv"}, dir.path());
+  const ShopkeeperRun imported = run_shopkeeper({"history", "import", "in.csv"}, dir.path());
   EXPECT_EQ(imported.exit_code, 1);
   EXPECT_EQ(imported.err, "shopkeeper history: 第2行：列数与表头不符，文件未导入\n");
   EXPECT_FALSE(std::filesystem::exists(dir.file("排名历史.db")));
@@ -89,7 +76,7 @@ TEST(HistoryCommand, CheckRecordsEveryRowOrSaysOnceWhyItCannot) {
                         {"1", "k", "http://auction1.paipai.com/x", "", "", ""}}));
   market.set_paipai_page("k", "77", 1, test_support::FakeMarketplace::paipai_page({code}));
 
-  const Finished first = shopkeeper({"check", "paipai", "--pages", "1"}, dir.path());
+  const ShopkeeperRun first = run_shopkeeper({"check", "paipai", "--pages", "1"}, dir.path());
   EXPECT_EQ(first.exit_code, 0) << first.err;
   const auto records =
       HistoryStore::open_existing(dir.file("排名历史.db"))->records({"paipai", {}, {}});
@@ -99,7 +86,7 @@ TEST(HistoryCommand, CheckRecordsEveryRowOrSaysOnceWhyItCannot) {
 
   std::filesystem::remove(dir.file("排名历史.db"));
   testing::write_file(dir.file("排名历史.db"), "text");
-  const Finished second = shopkeeper({"check", "paipai", "--pages", "1"}, dir.path());
+  const ShopkeeperRun second = run_shopkeeper({"check", "paipai", "--pages", "1"}, dir.path());
   EXPECT_EQ(second.exit_code, 0);
   EXPECT_EQ(second.err,
             "排名历史.db 不是本软件的排名历史文件，已保持原样；本次不记录排名历史。\n"

@@ -4,22 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
-
 #include "support/core/fake_marketplace.h"
 #include "support/core/temp_dir.h"
+#include "support/gui/shopkeeper_process.h"
 
 namespace shop {
 namespace {
 
 using test_support::FakeMarketplace;
 using testing::gbk;
-
-struct Finished {
-  int exit_code = -1;
-  std::string out;
-  std::string err;
-};
+using testing::ShopkeeperRun;
 
 class ProbeCommand : public ::testing::Test {
  protected:
@@ -30,13 +24,8 @@ class ProbeCommand : public ::testing::Test {
                                       gbk("[规则]\r\n淘宝无结果=没有找到相关的宝贝\r\n"));
   }
 
-  Finished probe(const QStringList& arguments) {
-    QProcess process;
-    process.setWorkingDirectory(QString::fromStdString(directory.path().native()));
-    process.start(QStringLiteral(SHOP_EXECUTABLE), QStringList{"probe"} + arguments);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitCode(), process.readAllStandardOutput().toStdString(),
-            process.readAllStandardError().toStdString()};
+  ShopkeeperRun probe(const QStringList& arguments) {
+    return testing::run_shopkeeper(QStringList{"probe"} + arguments, directory.path());
   }
 
   FakeMarketplace market;
@@ -52,7 +41,7 @@ TEST_F(ProbeCommand, AResultPage) {
   }
   const std::string page = FakeMarketplace::taobao_page(ids);
   market.set_taobao_page(gbk("连衣裙"), "", 0, page);
-  const Finished run = probe({"taobao", QString::fromUtf8("连衣裙")});
+  const ShopkeeperRun run = probe({"taobao", QString::fromUtf8("连衣裙")});
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out, "address: " + market.search_address_parts()[3] + "%C1%AC%D2%C2%C8%B9&s=0\n" +
                          "status: 200\nbytes: " + std::to_string(page.size()) +
@@ -84,7 +73,7 @@ TEST_F(ProbeCommand, WhatEachPageIs) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.page);
-    const Finished run = probe({"taobao", "k", "--page", c.page});
+    const ShopkeeperRun run = probe({"taobao", "k", "--page", c.page});
     EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
     EXPECT_NE(run.out.find("\n" + c.kind_line + "\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\n" + c.marker_line + "\n"), std::string::npos) << run.out;
@@ -106,7 +95,7 @@ TEST_F(ProbeCommand, BadUsage) {
   };
   for (const QStringList& arguments : cases) {
     SCOPED_TRACE(arguments.join(' ').toStdString());
-    const Finished run = probe(arguments);
+    const ShopkeeperRun run = probe(arguments);
     EXPECT_EQ(run.exit_code, 2);
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   }

@@ -4,49 +4,26 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QThread>
 #include <filesystem>
 
 #include "cli/user_data_directory.h"
 #include "lists/list_file.h"
 #include "support/core/fake_marketplace.h"
+#include "support/core/item_addresses.h"
 #include "support/core/temp_dir.h"
+#include "support/gui/shopkeeper_process.h"
 
 namespace shop {
 namespace {
 
 using test_support::FakeMarketplace;
+using testing::kItemCode;
+using testing::path_text;
 using testing::read_file;
+using testing::ShopkeeperRun;
 using testing::write_file;
 namespace fs = std::filesystem;
-
-const Text kCode = "9723820700000000040100000C465B4E";
-
-QString path_text(const fs::path& path) {
-  return QString::fromStdString(path.native());
-}
-
-// The executable started from `started_in`, with the user's data location in `data_home`.
-class DataHomeProcess : public QProcess {
- public:
-  DataHomeProcess(const fs::path& started_in, const fs::path& data_home) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_DATA_HOME", path_text(data_home));
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    setProcessEnvironment(environment);
-    setWorkingDirectory(path_text(started_in));
-  }
-  ~DataHomeProcess() override {
-    kill();
-    waitForFinished();
-  }
-  int run(const QStringList& arguments) {
-    start(QStringLiteral(SHOP_EXECUTABLE), arguments);
-    EXPECT_TRUE(waitForFinished(60000));
-    return exitCode();
-  }
-};
 
 class UserDataOption : public ::testing::Test {
  protected:
@@ -56,6 +33,18 @@ class UserDataOption : public ::testing::Test {
   const fs::path data_folder = data_home / "shopkeeper";
 
   void SetUp() override { fs::create_directories(started_in); }
+
+  // The test's environment with the user's data location in `data_home`.
+  QProcessEnvironment with_data_home() const {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_DATA_HOME", path_text(data_home));
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    return environment;
+  }
+  // The executable started from `started_in`.
+  ShopkeeperRun run(const QStringList& arguments) const {
+    return testing::run_shopkeeper(arguments, started_in, with_data_home());
+  }
 };
 
 TEST(UserDataDirectory, FollowsTheDataHomeOfTheUser) {
@@ -74,17 +63,17 @@ TEST(UserDataDirectory, FollowsTheDataHomeOfTheUser) {
 // and leaves the directory it was started in alone.
 TEST_F(UserDataOption, TheCheckWorksInTheDataFolder) {
   FakeMarketplace market;
-  market.set_paipai_page("dress", "77", 1, FakeMarketplace::paipai_page({kCode}));
+  market.set_paipai_page("dress", "77", 1, FakeMarketplace::paipai_page({kItemCode}));
   fs::create_directories(data_folder);
   market.write_settings(data_folder);
-  const std::string address = "http://auction1.paipai.com/search/0/" + kCode + "-8B80.html";
+  const std::string address = testing::paipai_item_address(kItemCode);
   for (const QStringList& arguments :
        {QStringList{"--user-data", "check", "paipai", "--pages", "1"},
         QStringList{"check", "paipai", "--pages", "1", "--user-data"}}) {
     write_file(data_folder / "拍拍排名.txt",
                format_list_text({{"0", "dress", address, "", "", ""}}));
-    DataHomeProcess process(started_in, data_home);
-    EXPECT_EQ(process.run(arguments), 0) << process.readAllStandardError().toStdString();
+    const ShopkeeperRun checked = run(arguments);
+    EXPECT_EQ(checked.exit_code, 0) << checked.err;
     const std::vector<TrackedItem> rows = parse_list_text(read_file(data_folder / "拍拍排名.txt"));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][3], testing::gbk("1页第1个")) << arguments.join(' ').toStdString();
@@ -93,8 +82,7 @@ TEST_F(UserDataOption, TheCheckWorksInTheDataFolder) {
 }
 
 TEST_F(UserDataOption, AFirstUseCreatesTheFolderAndNoFileInIt) {
-  DataHomeProcess process(started_in, data_home);
-  EXPECT_EQ(process.run({"check", "taobao", "--user-data"}), 0);
+  EXPECT_EQ(run({"check", "taobao", "--user-data"}).exit_code, 0);
   EXPECT_TRUE(fs::is_directory(data_folder));
   EXPECT_TRUE(fs::is_empty(data_folder));
   EXPECT_TRUE(fs::is_empty(started_in));
@@ -106,9 +94,9 @@ TEST_F(UserDataOption, RefusesTwoDirectoriesAndAFolderThatCannotBeMade) {
        {QStringList{"--user-data", "--dir", path_text(temp.path() / "other")},
         QStringList{"check", "paipai", "--dir", path_text(temp.path() / "other"), "--user-data"},
         QStringList{"--user-data", "check", "paipai"}}) {
-    DataHomeProcess process(started_in, data_home);
-    EXPECT_EQ(process.run(arguments), 2) << arguments.join(' ').toStdString();
-    EXPECT_FALSE(process.readAllStandardError().isEmpty());
+    const ShopkeeperRun refused = run(arguments);
+    EXPECT_EQ(refused.exit_code, 2) << arguments.join(' ').toStdString();
+    EXPECT_FALSE(refused.err.empty());
   }
   EXPECT_FALSE(fs::exists(temp.path() / "other"));
   EXPECT_TRUE(fs::is_empty(started_in));
@@ -116,17 +104,19 @@ TEST_F(UserDataOption, RefusesTwoDirectoriesAndAFolderThatCannotBeMade) {
 
 // The desktop menu's start: the window opens in the data folder.
 TEST_F(UserDataOption, TheWindowOpensInTheDataFolder) {
-  DataHomeProcess process(started_in, data_home);
-  process.start(QStringLiteral(SHOP_EXECUTABLE), {"--user-data"});
-  ASSERT_TRUE(process.waitForStarted());
-  const fs::path process_directory = "/proc/" + std::to_string(process.processId()) + "/cwd";
+  const std::unique_ptr<QProcess> process =
+      testing::start_shopkeeper({"--user-data"}, started_in, with_data_home());
+  ASSERT_TRUE(process->waitForStarted());
+  const fs::path process_directory = "/proc/" + std::to_string(process->processId()) + "/cwd";
   std::error_code error;
   for (int attempt = 0; attempt < 300 && fs::read_symlink(process_directory, error) != data_folder;
        ++attempt) {
     QThread::msleep(100);
   }
   EXPECT_EQ(fs::read_symlink(process_directory, error), data_folder);
-  EXPECT_EQ(process.state(), QProcess::Running) << process.readAllStandardError().toStdString();
+  EXPECT_EQ(process->state(), QProcess::Running) << process->readAllStandardError().toStdString();
+  process->kill();
+  process->waitForFinished();
 }
 
 }  // namespace

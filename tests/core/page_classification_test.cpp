@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/core/fake_marketplace.h"
+#include "support/core/item_addresses.h"
 #include "support/core/temp_dir.h"
 
 namespace shop {
@@ -11,8 +12,7 @@ namespace {
 
 using test_support::FakeMarketplace;
 using testing::gbk;
-
-const Text kCode = "9723820700000000040100000C465B4E";
+using testing::kItemCode;
 
 struct PageCase {
   const char* what;
@@ -38,19 +38,19 @@ TEST(PageClassification, KindsOfPages) {
   const std::vector<PageCase> cases = {
       {"paipai listing",
        Marketplace::paipai,
-       {FakeMarketplace::paipai_page({"A1", kCode}), 200},
+       {FakeMarketplace::paipai_page({"A1", kItemCode}), 200},
        PageKind::listing,
        2,
        ""},
       {"taobao listing",
        Marketplace::taobao,
-       {FakeMarketplace::taobao_page({"1", kCode}), 200},
+       {FakeMarketplace::taobao_page({"1", kItemCode}), 200},
        PageKind::listing,
        2,
        ""},
       {"ids outside the block",
        Marketplace::taobao,
-       {FakeMarketplace::taobao_page({}, {kCode}), 200},
+       {FakeMarketplace::taobao_page({}, {kItemCode}), 200},
        PageKind::unrecognised,
        0,
        ""},
@@ -62,7 +62,7 @@ TEST(PageClassification, KindsOfPages) {
        gbk("<title>淘宝网 - 登录</title>")},
       {"item listed beside a marker",
        Marketplace::taobao,
-       {FakeMarketplace::taobao_page({kCode}) + login, 200},
+       {FakeMarketplace::taobao_page({kItemCode}) + login, 200},
        PageKind::listing,
        1,
        ""},
@@ -80,7 +80,7 @@ TEST(PageClassification, KindsOfPages) {
        gbk("没有找到")},
       {"changed markup",
        Marketplace::paipai,
-       {"<div data-code=\"" + kCode + "\">", 200},
+       {"<div data-code=\"" + kItemCode + "\">", 200},
        PageKind::unrecognised,
        0,
        ""},
@@ -92,7 +92,7 @@ TEST(PageClassification, KindsOfPages) {
        ""},
       {"error status",
        Marketplace::paipai,
-       {FakeMarketplace::paipai_page({kCode}), 503},
+       {FakeMarketplace::paipai_page({kItemCode}), 503},
        PageKind::not_fetched,
        0,
        ""},
@@ -101,7 +101,7 @@ TEST(PageClassification, KindsOfPages) {
   const ScanRules rules = rules_with_no_results();
   for (const PageCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const PageReading reading = read_page(c.marketplace, c.answer, rules, kCode);
+    const PageReading reading = read_page(c.marketplace, c.answer, rules, kItemCode);
     EXPECT_EQ(reading.kind, c.kind);
     EXPECT_EQ(reading.place, c.place);
     EXPECT_EQ(reading.marker, c.marker);

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "support/core/local_server.h"
-#include "support/core/proxy_environment.h"
+#include "support/core/no_proxy_environment.h"
 #include "support/core/self_signed_certificate.h"
 #include "support/core/temp_dir.h"
 
@@ -27,11 +27,7 @@ using test_support::RawHttpServer;
 
 // Proxy variables of the machine running the tests must not send the loopback
 // requests elsewhere.
-class NoProxyEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { testing::clear_proxy_environment(); }
-};
-const auto* const kNoProxy = ::testing::AddGlobalTestEnvironment(new NoProxyEnvironment);
+const auto* const kNoProxy = ::testing::AddGlobalTestEnvironment(new testing::NoProxyEnvironment);
 
 // Quick failures: one extra read of an empty body, no pause.
 FetchTuning quick() {
@@ -391,14 +387,19 @@ TEST(FetchPage, RowsOfParallelFetchesReuseTheirConnections) {
     }
   }
   // A connection per page would make 100.
+  std::lock_guard lock(mutex);
   EXPECT_LE(client_ports.size(), size_t{kPagesPerRow});
 }
 
 TEST(FetchPage, AReusedConnectionCarriesOnlyItsOwnHeaders) {
   LocalServer local;
+  std::mutex mutex;
   std::vector<int> client_ports;
   local.server().Get("/port", [&](const httplib::Request& request, httplib::Response& response) {
-    client_ports.push_back(request.remote_port);
+    {
+      std::lock_guard lock(mutex);
+      client_ports.push_back(request.remote_port);
+    }
     response.set_content("ok", "text/plain");
   });
   local.start();
@@ -411,8 +412,11 @@ TEST(FetchPage, AReusedConnectionCarriesOnlyItsOwnHeaders) {
   EXPECT_EQ(fetch_page(dressed, quick()), "ok");
   EXPECT_EQ(fetch_page(plain, quick()), "ok");
 
-  ASSERT_EQ(client_ports.size(), 2u);
-  EXPECT_EQ(client_ports[0], client_ports[1]) << "the second fetch opened a new connection";
+  {
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(client_ports.size(), 2u);
+    EXPECT_EQ(client_ports[0], client_ports[1]) << "the second fetch opened a new connection";
+  }
   const auto requests = local.requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].header("Cookie"), "sid=secret");
@@ -528,11 +532,8 @@ TEST(FetchPage, CookiesFollowARedirectToHttps) {
     secure_cookies.push_back(request.get_header_value("Cookie"));
     response.set_content("secure page", "text/html");
   });
-  const int secure_port = secure.bind_to_any_port("127.0.0.1");
-  std::thread secure_thread([&] { secure.listen_after_bind(); });
-  while (!secure.is_running()) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  std::thread secure_thread;
+  const int secure_port = test_support::serve_on_loopback(secure, secure_thread);
 
   LocalServer plain;
   plain.server().Get("/search", [&](const httplib::Request&, httplib::Response& response) {

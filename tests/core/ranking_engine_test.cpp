@@ -9,6 +9,7 @@
 #include <set>
 
 #include "support/core/fake_marketplace.h"
+#include "support/core/item_addresses.h"
 #include "support/core/temp_dir.h"
 
 namespace shop {
@@ -16,18 +17,14 @@ namespace {
 
 using test_support::FakeMarketplace;
 using testing::gbk;
+using testing::kItemCode;
 using Kind = RowOutcome::Kind;
 
-const Text kCode = "9723820700000000040100000C465B4E";
 const Text kOther = "99999999999999999999999999999999";
-
-Text paipai_address(const Text& code) {
-  return "http://auction1.paipai.com/search/0/" + code + "-8B80.html";
-}
 
 TrackedItem paipai_row(const Text& id, const Text& keyword, const Text& code,
                        const Text& position = "") {
-  return {id, keyword, paipai_address(code), position, "", ""};
+  return {id, keyword, testing::paipai_item_address(code), position, "", ""};
 }
 
 // Keeps every report, in the order it came.
@@ -106,15 +103,17 @@ class RankingEngine : public ::testing::Test {
 // its text in column 3, the positions moved along, and the run going on after a
 // failure.
 TEST_F(RankingEngine, OutcomesOfRows) {
-  market.set_paipai_page("found", "77", 2, FakeMarketplace::paipai_page({kOther, kCode}));
+  market.set_paipai_page("found", "77", 2, FakeMarketplace::paipai_page({kOther, kItemCode}));
   market.set_status("refused", 3, 503);
   market.set_status("missing", 1, 404);
-  market.set_paipai_page("found anyway", "77", 1, FakeMarketplace::paipai_page({kCode}));
+  market.set_paipai_page("found anyway", "77", 1, FakeMarketplace::paipai_page({kItemCode}));
   market.set_status("found anyway", 2, 500);
   std::vector<TrackedItem> rows = {
-      paipai_row("0", "found", kCode, gbk("1页第1个")), paipai_row("1", "absent", kCode, "x"),
-      paipai_row("2", "refused", kCode, "y"),           paipai_row("3", "missing", kCode),
-      paipai_row("4", "found anyway", kCode),
+      paipai_row("0", "found", kItemCode, gbk("1页第1个")),
+      paipai_row("1", "absent", kItemCode, "x"),
+      paipai_row("2", "refused", kItemCode, "y"),
+      paipai_row("3", "missing", kItemCode),
+      paipai_row("4", "found anyway", kItemCode),
   };
   rows[1][4] = "old";
   Recorder recorder;
@@ -150,11 +149,12 @@ TEST_F(RankingEngine, OutcomesOfRows) {
 TEST_F(RankingEngine, ReportsOfARowReachEveryObserver) {
   Recorder first, second;
   const RankingResult result =
-      run_ranking({paipai_row("0", "k", kCode, "a")}, options(3), {&first, &second}, pool);
+      run_ranking({paipai_row("0", "k", kItemCode, "a")}, options(3), {&first, &second}, pool);
   for (Recorder* recorder : {&first, &second}) {
     ASSERT_EQ(recorder->started.size(), 1u);
     EXPECT_EQ(recorder->started[0].row_after,
-              (TrackedItem{"0", "k", paipai_address(kCode), gbk("计算中..."), "a", ""}));
+              (TrackedItem{"0", "k", testing::paipai_item_address(kItemCode), gbk("计算中..."), "a",
+                           ""}));
     EXPECT_EQ(recorder->started[0].text, "3");
     EXPECT_EQ(recorder->last_pages_done[0], std::make_pair(3, 3));
     EXPECT_EQ(recorder->finished.size(), 1u);
@@ -167,10 +167,10 @@ TEST_F(RankingEngine, ReportsOfARowReachEveryObserver) {
 // pages are in flight at once, never more.
 TEST_F(RankingEngine, TenPagesInFlightAndAnEarlyStop) {
   market.set_delay(std::chrono::milliseconds(150));
-  market.set_paipai_page("early", "77", 1, FakeMarketplace::paipai_page({kCode}));
+  market.set_paipai_page("early", "77", 1, FakeMarketplace::paipai_page({kItemCode}));
   Recorder recorder;
   const RankingResult result = run_ranking(
-      {paipai_row("0", "early", kCode), paipai_row("1", "late", kCode)},
+      {paipai_row("0", "early", kItemCode), paipai_row("1", "late", kItemCode)},
       [&] {
         RankingOptions o = options(30);
         o.page_count_source = [] { return Text("30"); };
@@ -188,9 +188,9 @@ TEST_F(RankingEngine, TenPagesInFlightAndAnEarlyStop) {
 // within them (or failed); the observers hear of the missing key first.
 TEST_F(RankingEngine, ARowWhoseItemKeyCannotBeTaken) {
   serve_results("k", "77", 2);
-  market.set_paipai_page("k", "77", 1, FakeMarketplace::paipai_page({kCode}));
+  market.set_paipai_page("k", "77", 1, FakeMarketplace::paipai_page({kItemCode}));
   const std::vector<TrackedItem> rows = {
-      {"0", "k", "http://a/" + kCode + "/" + kCode, "", "", ""},
+      {"0", "k", "http://a/" + kItemCode + "/" + kItemCode, "", "", ""},
       {"1", "k", "http://a/none.html", "", "", ""},
   };
   Recorder recorder;
@@ -219,7 +219,7 @@ TEST_F(RankingEngine, SourcesAreReadWhenTheWindowReadsThem) {
     ++sort_reads;
     return Text("21");
   };
-  const RankingResult result = run_ranking({paipai_row("0", "k", kCode)}, o, {}, pool);
+  const RankingResult result = run_ranking({paipai_row("0", "k", kItemCode)}, o, {}, pool);
   EXPECT_EQ(result.outcomes[0].text, gbk("不在later页内"));
   EXPECT_EQ(sort_reads, 2);
   for (const auto& search : market.searches()) {
@@ -347,8 +347,9 @@ TEST_F(RankingEngine, TheKindsOfItsPagesDecideARowsOutcome) {
 // the one on the lower page, whatever the order of the answers, and that is the
 // position reported last.
 TEST_F(RankingEngine, TheLowestPageListingTheItemWinsWhateverTheOrder) {
-  market.set_paipai_page("twice", "77", 1, FakeMarketplace::paipai_page({kOther, kOther, kCode}));
-  market.set_paipai_page("twice", "77", 2, FakeMarketplace::paipai_page({kCode}));
+  market.set_paipai_page("twice", "77", 1,
+                         FakeMarketplace::paipai_page({kOther, kOther, kItemCode}));
+  market.set_paipai_page("twice", "77", 2, FakeMarketplace::paipai_page({kItemCode}));
   market.set_page_delay("twice", 1, std::chrono::milliseconds(300));
   struct Positions : RankingObserver {
     void position_found(int, const RowOutcome& found) override {
@@ -359,14 +360,14 @@ TEST_F(RankingEngine, TheLowestPageListingTheItemWinsWhateverTheOrder) {
     std::vector<Text> reported;
   } positions;
   const RankingResult result =
-      run_ranking({paipai_row("0", "twice", kCode)}, options(2), {&positions}, pool);
+      run_ranking({paipai_row("0", "twice", kItemCode)}, options(2), {&positions}, pool);
   EXPECT_EQ(result.outcomes[0].text, gbk("1页第3个"));
   EXPECT_EQ(positions.reported, (std::vector<Text>{gbk("2页第1个"), gbk("1页第3个")}));
 }
 
 // A page count below 1 fetches nothing and still ends the row.
 TEST_F(RankingEngine, NoPagesEndTheRowAtOnce) {
-  const RankingResult result = run_ranking({paipai_row("0", "k", kCode)}, options(0), {}, pool);
+  const RankingResult result = run_ranking({paipai_row("0", "k", kItemCode)}, options(0), {}, pool);
   EXPECT_EQ(result.outcomes[0].text, gbk("不在0页内"));
   EXPECT_TRUE(market.searches().empty());
 }
@@ -378,7 +379,7 @@ TEST_F(RankingEngine, AnUnreachableMarketplaceFailsEveryRow) {
   const Text host = "http://127.0.0.1:" + std::to_string(port);
   o.search_address_parts = {host + "/s?k=", "&o=", "&p=", host + "/t?q=", "&s="};
   const RankingResult result = run_ranking(
-      {paipai_row("0", "a", kCode, "1"), paipai_row("1", "b", kCode, "2")}, o, {}, pool);
+      {paipai_row("0", "a", kItemCode, "1"), paipai_row("1", "b", kItemCode, "2")}, o, {}, pool);
   for (const TrackedItem& row : result.rows) {
     EXPECT_EQ(row[3], gbk("查询失败"));
   }
@@ -392,11 +393,11 @@ TEST_F(RankingEngine, RowsOfAKeywordShareTheirPages) {
   const Text b(32, '1'), c(32, '2'), absent(32, '3');
   serve_results("k", "77", 4);
   market.set_paipai_page("k", "77", 1, FakeMarketplace::paipai_page({kOther, b}));
-  market.set_paipai_page("k", "77", 3, FakeMarketplace::paipai_page({c, kOther, kCode}));
-  market.set_paipai_page("solo", "77", 2, FakeMarketplace::paipai_page({kCode}));
+  market.set_paipai_page("k", "77", 3, FakeMarketplace::paipai_page({c, kOther, kItemCode}));
+  market.set_paipai_page("solo", "77", 2, FakeMarketplace::paipai_page({kItemCode}));
   const std::vector<TrackedItem> rows = {
-      paipai_row("0", "k", kCode), paipai_row("1", "solo", kCode), paipai_row("2", "k", b),
-      paipai_row("3", "k", c),     paipai_row("4", "k", absent),
+      paipai_row("0", "k", kItemCode), paipai_row("1", "solo", kItemCode), paipai_row("2", "k", b),
+      paipai_row("3", "k", c),         paipai_row("4", "k", absent),
   };
   const RankingResult shared = run_ranking(rows, options(4), {}, pool);
   EXPECT_EQ(market.searches_for("k").size(), 4u) << "four pages, each fetched once";
@@ -428,8 +429,9 @@ TEST_F(RankingEngine, APageThatFailedIsFetchedAgainByTheNextRow) {
     SCOPED_TRACE(keyword);
     serve_results(keyword, "77", 3);
     fail_page_2(keyword);
-    const RankingResult result = run_ranking(
-        {paipai_row("0", keyword, kCode), paipai_row("1", keyword, kCode)}, options(3), {}, pool);
+    const RankingResult result =
+        run_ranking({paipai_row("0", keyword, kItemCode), paipai_row("1", keyword, kItemCode)},
+                    options(3), {}, pool);
     EXPECT_EQ(market.times_searched(keyword, "77", 2), 2);
     EXPECT_EQ(market.times_searched(keyword, "77", 1), 1);
     EXPECT_EQ(market.times_searched(keyword, "77", 3), 1);
@@ -444,10 +446,10 @@ TEST_F(RankingEngine, AnEarlyStopLeavesTheLaterRowsOfTheKeywordWhole) {
   market.set_delay(std::chrono::milliseconds(100));
   const Text late(32, '5'), absent(32, '6');
   serve_results("k", "77", 30);
-  market.set_paipai_page("k", "77", 1, FakeMarketplace::paipai_page({kCode}));
+  market.set_paipai_page("k", "77", 1, FakeMarketplace::paipai_page({kItemCode}));
   market.set_paipai_page("k", "77", 25, FakeMarketplace::paipai_page({kOther, late}));
   const RankingResult result = run_ranking(
-      {paipai_row("0", "k", kCode), paipai_row("1", "k", late), paipai_row("2", "k", absent)},
+      {paipai_row("0", "k", kItemCode), paipai_row("1", "k", late), paipai_row("2", "k", absent)},
       options(30), {}, pool);
   EXPECT_EQ(result.rows[0][3], gbk("1页第1个"));
   EXPECT_EQ(result.rows[1][3], gbk("25页第2个"));
@@ -461,8 +463,8 @@ TEST_F(RankingEngine, AnEarlyStopLeavesTheLaterRowsOfTheKeywordWhole) {
 // and share them.
 TEST_F(RankingEngine, ASortChangedDuringTheRunTakesTheNewSortsPages) {
   serve_results("k", "10", 2);
-  market.set_paipai_page("k", "77", 1, FakeMarketplace::paipai_page({kCode}));
-  market.set_paipai_page("k", "10", 2, FakeMarketplace::paipai_page({kOther, kCode}));
+  market.set_paipai_page("k", "77", 1, FakeMarketplace::paipai_page({kItemCode}));
+  market.set_paipai_page("k", "10", 2, FakeMarketplace::paipai_page({kOther, kItemCode}));
   class SortChange : public RankingObserver {
    public:
     void row_finished(int, const TrackedItem&, const RowOutcome&) override { changed = true; }
@@ -470,9 +472,10 @@ TEST_F(RankingEngine, ASortChangedDuringTheRunTakesTheNewSortsPages) {
   } sort_change;
   RankingOptions o = options(2);
   o.sort_choice = [&] { return Text(sort_change.changed ? "10" : "77"); };
-  const RankingResult result = run_ranking(
-      {paipai_row("0", "k", kCode), paipai_row("1", "k", kCode), paipai_row("2", "k", kCode)}, o,
-      {&sort_change}, pool);
+  const RankingResult result =
+      run_ranking({paipai_row("0", "k", kItemCode), paipai_row("1", "k", kItemCode),
+                   paipai_row("2", "k", kItemCode)},
+                  o, {&sort_change}, pool);
   EXPECT_EQ(result.rows[0][3], gbk("1页第1个"));
   EXPECT_EQ(result.rows[1][3], gbk("2页第2个"));
   EXPECT_EQ(result.rows[2][3], gbk("2页第2个"));

@@ -7,6 +7,7 @@
 
 #include "ranking/search_scan.h"
 #include "support/core/fake_marketplace.h"
+#include "support/core/item_addresses.h"
 #include "support/core/temp_dir.h"
 
 namespace shop {
@@ -14,8 +15,7 @@ namespace {
 
 using test_support::FakeMarketplace;
 using testing::gbk;
-
-const Text kCode = "9723820700000000040100000C465B4E";
+using testing::kItemCode;
 
 TEST(RankingScan, PageCountIsTheLeadingNumberOfTheBox) {
   const struct {
@@ -44,10 +44,10 @@ TEST(RankingScan, PaipaiItemCodeCandidates) {
     Text address;
     std::vector<Text> codes;
   } cases[] = {
-      {"http://auction1.paipai.com/search/0/" + kCode + "-8B80.html", {kCode}},
+      {testing::paipai_item_address(kItemCode), {kItemCode}},
       // A run of 40: its first 32 characters; the other 8 make no second code.
-      {"http://a/" + kCode + "ABCDEFGH.html", {kCode}},
-      {"http://a/" + kCode + "-" + kCode + ".html", {kCode, kCode}},
+      {"http://a/" + kItemCode + "ABCDEFGH.html", {kItemCode}},
+      {"http://a/" + kItemCode + "-" + kItemCode + ".html", {kItemCode, kItemCode}},
       {"http://a/9723820700000000040100000c465b4e.html", {}},
       {"http://a/none.html", {}},
   };
@@ -99,26 +99,31 @@ TEST(RankingScan, ResultTexts) {
   EXPECT_EQ(kCheckingPlaceholder, gbk("计算中..."));
 }
 
+// The place of the item with `key` on a result page.
+struct PlaceCase {
+  const char* name;
+  Text page;
+  Text key;
+  int place;
+};
+
 TEST(RankingScan, PaipaiPlaceOnAResultPage) {
   const Text other = "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA";
   const Text lower_listing = "photo\" onmouseover=\"PP.goodsListProcess.zoomImg(this,'abc','x')";
-  const Text any_dots = "photo\" onmouseover=\"PPxgoodsListProcess#zoomImg(this,'" + kCode + "','";
-  const struct {
-    const char* name;
-    Text page;
-    Text key;
-    int place;
-  } cases[] = {
-      {"first", FakeMarketplace::paipai_page({kCode, other}), kCode, 1},
-      {"third", FakeMarketplace::paipai_page({other, other, kCode}), kCode, 3},
-      {"listed twice", FakeMarketplace::paipai_page({other, kCode, other, kCode}), kCode, 2},
-      {"absent", FakeMarketplace::paipai_page({other, other}), kCode, 0},
+  const Text any_dots =
+      "photo\" onmouseover=\"PPxgoodsListProcess#zoomImg(this,'" + kItemCode + "','";
+  const PlaceCase cases[] = {
+      {"first", FakeMarketplace::paipai_page({kItemCode, other}), kItemCode, 1},
+      {"third", FakeMarketplace::paipai_page({other, other, kItemCode}), kItemCode, 3},
+      {"listed twice", FakeMarketplace::paipai_page({other, kItemCode, other, kItemCode}),
+       kItemCode, 2},
+      {"absent", FakeMarketplace::paipai_page({other, other}), kItemCode, 0},
       {"empty key", FakeMarketplace::paipai_page({other}), "", 0},
-      {"empty page", "", kCode, 0},
-      {"small letters are no listing", lower_listing + FakeMarketplace::paipai_page({kCode}), kCode,
-       1},
-      {"the dots match any character", any_dots, kCode, 1},
-      {"a code is compared whole", FakeMarketplace::paipai_page({kCode + "9"}), kCode, 0},
+      {"empty page", "", kItemCode, 0},
+      {"small letters are no listing", lower_listing + FakeMarketplace::paipai_page({kItemCode}),
+       kItemCode, 1},
+      {"the dots match any character", any_dots, kItemCode, 1},
+      {"a code is compared whole", FakeMarketplace::paipai_page({kItemCode + "9"}), kItemCode, 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(paipai_listing_place(c.page, c.key), c.place) << c.name;
@@ -127,12 +132,7 @@ TEST(RankingScan, PaipaiPlaceOnAResultPage) {
 
 TEST(RankingScan, TaobaoPlaceCountsTheResultBlockOnly) {
   std::vector<std::string> seven = {"1", "2", "3", "4", "5", "6", "777"};
-  const struct {
-    const char* name;
-    Text page;
-    Text key;
-    int place;
-  } cases[] = {
+  const PlaceCase cases[] = {
       {"seventh", FakeMarketplace::taobao_page(seven), "777", 7},
       {"outside the block", FakeMarketplace::taobao_page({"1", "777"}, {"777", "9"}), "777", 2},
       {"only outside", FakeMarketplace::taobao_page({"1"}, {"777"}), "777", 0},
@@ -212,7 +212,7 @@ TEST(RankingScan, PathologicalPagesCountAsPagesWithoutTheItem) {
   EXPECT_EQ(taobao_listing_place(long_id, "1"), 0);
   const std::string long_code =
       "photo\" onmouseover=\"PP.goodsListProcess.zoomImg(this,'" + std::string(4 << 20, 'A');
-  EXPECT_EQ(paipai_listing_place(long_code, kCode), 0);
+  EXPECT_EQ(paipai_listing_place(long_code, kItemCode), 0);
 }
 
 TEST(RankingScan, FixedPrefixOfAPattern) {
@@ -290,11 +290,11 @@ TEST(RankingScan, ConfiguredRulesFindItemsInOtherMarkup) {
 
   const Text other = "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA";
   Text paipai_page;
-  for (const Text& code : {other, other, kCode}) {
+  for (const Text& code : {other, other, kItemCode}) {
     paipai_page += "<ul><li data-code=\"" + code + "\"><img src=\"x.jpg\"></li></ul>";
   }
-  EXPECT_EQ(paipai_listing_place(paipai_page, kCode, rules), 3);
-  EXPECT_EQ(paipai_listing_place(paipai_page, kCode), 0) << "not the default markup";
+  EXPECT_EQ(paipai_listing_place(paipai_page, kItemCode, rules), 3);
+  EXPECT_EQ(paipai_listing_place(paipai_page, kItemCode), 0) << "not the default markup";
 
   const Text taobao_page = R"re({"id":1} {"items":[{"id":5},{"id":777},{"id":9}]} {"id":777})re";
   EXPECT_EQ(taobao_listing_place(taobao_page, "777", rules), 2);

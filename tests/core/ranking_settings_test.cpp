@@ -13,6 +13,7 @@
 #include "ranking/ranking_engine.h"
 #include "ranking/ranking_settings.h"
 #include "support/core/fake_marketplace.h"
+#include "support/core/item_addresses.h"
 #include "support/core/local_server.h"
 #include "support/core/temp_dir.h"
 
@@ -22,13 +23,13 @@ namespace {
 using test_support::FakeMarketplace;
 using test_support::LocalServer;
 using testing::gbk;
+using testing::kItemCode;
 using Clock = std::chrono::steady_clock;
 
-const Text kCode = "9723820700000000040100000C465B4E";
 const Text kOther = "99999999999999999999999999999999";
 
 TrackedItem paipai_row(const Text& keyword) {
-  return {"0", keyword, "http://auction1.paipai.com/search/0/" + kCode + "-8B80.html", "", "", ""};
+  return {"0", keyword, testing::paipai_item_address(kItemCode), "", "", ""};
 }
 
 Settings settings_from(const Text& file_text) {
@@ -54,7 +55,7 @@ TEST(RankingSettings, RequestsAndRulesOfTheSettingsShapeTheRun) {
   LocalServer proxy;
   proxy.server().Get(".*", [](const httplib::Request&, httplib::Response& response) {
     response.set_content(
-        "<ul><li data-code=\"" + kOther + "\"></li><li data-code=\"" + kCode + "\"></li></ul>",
+        "<ul><li data-code=\"" + kOther + "\"></li><li data-code=\"" + kItemCode + "\"></li></ul>",
         "text/html");
   });
   proxy.start();

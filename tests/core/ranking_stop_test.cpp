@@ -8,19 +8,20 @@
 
 #include "ranking/ranking_engine.h"
 #include "support/core/fake_marketplace.h"
+#include "support/core/item_addresses.h"
 #include "support/core/temp_dir.h"
+#include "support/core/wait_for.h"
 
 namespace shop {
 namespace {
 
 using test_support::FakeMarketplace;
 using testing::gbk;
-
-const Text kCode = "9723820700000000040100000C465B4E";
+using testing::kItemCode;
+using testing::wait_for;
 
 TrackedItem paipai_row(const Text& keyword, const Text& position) {
-  return {"0",      keyword,  "http://auction1.paipai.com/search/0/" + kCode + "-8B80.html",
-          position, "before", ""};
+  return {"0", keyword, testing::paipai_item_address(kItemCode), position, "before", ""};
 }
 
 class Reports : public RankingObserver {
@@ -38,20 +39,13 @@ class Reports : public RankingObserver {
   std::vector<std::pair<int, TrackedItem>> abandoned;
 };
 
-bool wait_for(const std::function<bool()>& condition) {
-  for (int i = 0; i < 10000 && !condition(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return condition();
-}
-
 // A stop while the second of three rows is being fetched: the first row keeps its
 // result, the second gets its former values back (and is reported abandoned, never
 // finished), the third is never fetched; the rows the stop hands back are the ones
 // the run returns.
 TEST(RankingStop, AStopMidRunKeepsExactlyTheFinishedRows) {
   FakeMarketplace market;
-  market.set_paipai_page("a", "77", 1, FakeMarketplace::paipai_page({kCode}));
+  market.set_paipai_page("a", "77", 1, FakeMarketplace::paipai_page({kItemCode}));
   market.set_delay(std::chrono::milliseconds(300));
   const std::vector<TrackedItem> rows = {paipai_row("a", "x"), paipai_row("b", "y"),
                                          paipai_row("c", "z")};

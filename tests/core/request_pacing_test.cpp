@@ -8,13 +8,15 @@
 
 #include "ranking/ranking_engine.h"
 #include "support/core/fake_marketplace.h"
+#include "support/core/item_addresses.h"
+#include "support/core/wait_for.h"
 
 namespace shop {
 namespace {
 
 using test_support::FakeMarketplace;
-
-const Text kCode = "9723820700000000040100000C465B4E";
+using testing::kItemCode;
+using testing::wait_for;
 
 class StartedRows : public RankingObserver {
  public:
@@ -24,26 +26,18 @@ class StartedRows : public RankingObserver {
   std::atomic<int> finished = 0;
 };
 
-bool wait_for(const std::function<bool()>& condition) {
-  for (int i = 0; i < 10000 && !condition(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return condition();
-}
-
 // With an hour between rows, three rows of one keyword run straight through (the
 // second and third read the first one's page), the row of another keyword waits
 // before its request, and a stop ends that wait at once without sending it.
 TEST(RequestPacing, OnlyRowsThatSendRequestsWaitAndAStopEndsTheWait) {
   FakeMarketplace market;
-  market.set_paipai_page("a", "77", 1, FakeMarketplace::paipai_page({kCode}));
+  market.set_paipai_page("a", "77", 1, FakeMarketplace::paipai_page({kItemCode}));
   const auto row = [](const Text& keyword, const Text& code) {
-    return TrackedItem{"0", keyword, "http://auction1.paipai.com/search/0/" + code + "-8B80.html",
-                       "",  "",      ""};
+    return TrackedItem{"0", keyword, testing::paipai_item_address(code), "", "", ""};
   };
   const std::vector<TrackedItem> rows = {
-      row("a", kCode), row("a", "11111111111111111111111111111111"),
-      row("a", "22222222222222222222222222222222"), row("b", kCode)};
+      row("a", kItemCode), row("a", "11111111111111111111111111111111"),
+      row("a", "22222222222222222222222222222222"), row("b", kItemCode)};
   RankingStop stop;
   RankingOptions options;
   options.page_count = 1;

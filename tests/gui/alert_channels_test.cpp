@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageAuthenticationCode>
 #include <QUrl>
@@ -24,6 +23,7 @@
 #include "support/core/fake_robots.h"
 #include "support/core/temp_dir.h"
 #include "support/core/tunnel_proxy.h"
+#include "support/gui/json_body.h"
 #include "support/gui/mail_server.h"
 #include "support/gui/session_bus.h"
 #include "web/system_texts.h"
@@ -35,6 +35,7 @@ namespace {
 using namespace std::chrono_literals;
 using test_support::FakeRobots;
 using testing::gbk;
+using testing::json_body;
 
 QString utf8(const std::string& text) {
   return QString::fromStdString(text);
@@ -59,14 +60,6 @@ QString digest_content(const Digest& digest) {
     lines << utf8(line);
   }
   return lines.join(QLatin1Char('\n'));
-}
-
-QJsonObject json_body(const test_support::RecordedRequest& post) {
-  QJsonParseError error;
-  const QJsonDocument document =
-      QJsonDocument::fromJson(QByteArray::fromStdString(post.body), &error);
-  EXPECT_EQ(error.error, QJsonParseError::NoError) << post.body;
-  return document.object();
 }
 
 std::vector<std::unique_ptr<AlertChannel>> channels_of(std::unique_ptr<AlertChannel> a,

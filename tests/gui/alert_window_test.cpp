@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
 #include <QTimer>
@@ -14,6 +13,8 @@
 #include "lists/list_file.h"
 #include "support/core/fake_marketplace.h"
 #include "support/core/fake_robots.h"
+#include "support/core/item_addresses.h"
+#include "support/gui/json_body.h"
 #include "support/gui/recorders.h"
 #include "support/gui/window_harness.h"
 
@@ -22,8 +23,7 @@ namespace {
 
 using test_support::FakeMarketplace;
 using testing::gbk;
-
-const Text kCode = "9723820700000000040100000C465B4E";
+using testing::kItemCode;
 
 TEST(AlertWindow, ARunSendsItsDigestAndReportsAFailedChannelOnce) {
   FakeMarketplace market;
@@ -37,16 +37,14 @@ TEST(AlertWindow, ARunSendsItsDigestAndReportsAFailedChannelOnce) {
                           gbk("[提醒]\r\n桌面通知=否\r\n网络钩子=" + robots.url("/hook") +
                               "\r\n企业微信机器人=" + robots.url("/fail?key=TOKEN") + "\r\n"));
   testing::write_file(folder / "排名.txt", gbk("[组合框]\r\n组合框1=2\r\n[单选框]\r\n信用=真\r\n"));
-  testing::write_file(
-      folder / "拍拍排名.txt",
-      format_list_text(
-          {{"0", gbk("连衣裙"), "http://auction1.paipai.com/search/0/" + kCode + "-8B80.html", "",
-            "", ""}}));
-  market.set_paipai_page(gbk("连衣裙"), "9", 1, FakeMarketplace::paipai_page({kCode}));
+  testing::write_file(folder / "拍拍排名.txt",
+                      format_list_text({{"0", gbk("连衣裙"),
+                                         testing::paipai_item_address(kItemCode), "", "", ""}}));
+  market.set_paipai_page(gbk("连衣裙"), "9", 1, FakeMarketplace::paipai_page({kItemCode}));
   harness.start();
   harness.form().按钮2->click();
   market.set_paipai_page(gbk("连衣裙"), "9", 1, FakeMarketplace::paipai_page({}));
-  market.set_paipai_page(gbk("连衣裙"), "9", 2, FakeMarketplace::paipai_page({"X", kCode}));
+  market.set_paipai_page(gbk("连衣裙"), "9", 2, FakeMarketplace::paipai_page({"X", kItemCode}));
   harness.form().按钮2->click();
 
   ASSERT_TRUE(testing::wait_until([&] { return robots.post_count() == 2; }));
@@ -86,8 +84,8 @@ class ClosingWindow : public ::testing::Test {
     std::vector<TrackedItem> rows;
     for (const Text& keyword : keywords) {
       const Text code = item_code(keyword);
-      rows.push_back({std::to_string(rows.size()), keyword,
-                      "http://auction1.paipai.com/search/0/" + code + "-8B80.html", "", "", ""});
+      rows.push_back(
+          {std::to_string(rows.size()), keyword, testing::paipai_item_address(code), "", "", ""});
       market.set_paipai_page(keyword, "9", 1, FakeMarketplace::paipai_page({code}));
     }
     testing::write_file(folder / "拍拍排名.txt", format_list_text(rows));
@@ -100,7 +98,7 @@ class ClosingWindow : public ::testing::Test {
     market.set_paipai_page(keyword, "9", 2,
                            FakeMarketplace::paipai_page({"X", item_code(keyword)}));
   }
-  static Text item_code(const Text& keyword) { return kCode.substr(0, 31) + keyword; }
+  static Text item_code(const Text& keyword) { return kItemCode.substr(0, 31) + keyword; }
 };
 
 // Closing the window while the second of three rows is checked: before the process
@@ -128,8 +126,7 @@ TEST_F(ClosingWindow, MidRunTheDigestOfTheFinishedRowsGoesOut) {
   harness.stop();  // waits for anything the stopped run might still have sent
   const auto hooks = robots.posts_to("/hook");
   ASSERT_EQ(hooks.size(), 1u);
-  const QJsonArray rows =
-      QJsonDocument::fromJson(QByteArray::fromStdString(hooks[0].body)).object()["rows"].toArray();
+  const QJsonArray rows = testing::json_body(hooks[0])["rows"].toArray();
   ASSERT_EQ(rows.size(), 1);
   EXPECT_EQ(rows[0]["item_key"].toString().toStdString(), item_code("A"));
   EXPECT_EQ(rows[0]["alert"].toString(), "page_change");

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "support/core/fake_shops.h"
+#include "support/core/no_proxy_environment.h"
 #include "support/core/proxy_environment.h"
 #include "support/gui/recorders.h"
 #include "support/gui/window_harness.h"
@@ -28,12 +29,9 @@ using testing::WindowHarness;
 
 using Row = std::array<Text, 4>;
 
-// Proxy variables of the machine must not send the loopback requests elsewhere.
-class NoProxyEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { testing::clear_proxy_environment(); }
-};
-const auto* const kNoProxy = ::testing::AddGlobalTestEnvironment(new NoProxyEnvironment);
+// Proxy variables of the machine running the tests must not send the loopback
+// requests elsewhere.
+const auto* const kNoProxy = ::testing::AddGlobalTestEnvironment(new testing::NoProxyEnvironment);
 
 const Text kChecking = gbk("检测中");
 const Text kYes = gbk("√");

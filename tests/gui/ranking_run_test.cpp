@@ -8,6 +8,7 @@
 #include "history/history_store.h"
 #include "lists/list_file.h"
 #include "support/core/fake_marketplace.h"
+#include "support/core/item_addresses.h"
 #include "support/gui/recorders.h"
 #include "support/gui/window_harness.h"
 #include "ui/control_text.h"
@@ -17,6 +18,7 @@ namespace {
 
 using test_support::FakeMarketplace;
 using testing::gbk;
+using testing::paipai_item_address;
 using testing::read_file;
 using testing::write_file;
 
@@ -24,10 +26,6 @@ const Text kCodeA = "9723820700000000040100000C465B4E";
 const Text kCodeB = "11111111111111111111111111111111";
 const Text kCodeC = "22222222222222222222222222222222";
 const Text kOther = "99999999999999999999999999999999";
-
-Text paipai_address(const Text& code) {
-  return "http://auction1.paipai.com/search/0/" + code + "-8B80.html";
-}
 
 Text taobao_address(const Text& id) {
   return "http://item.taobao.com/item.htm?spm=a&id=" + id;
@@ -95,9 +93,9 @@ std::set<int> one_to(int last) {
 // there), never found; the positions move along one column per run and the list
 // file holds them after each run.
 TEST_F(RankingRun, ThreeRowsOverThreeRuns) {
-  start({{"0", gbk("连衣裙"), paipai_address(kCodeA), "", "", ""},
-         {"1", "k2", paipai_address(kCodeB), "", "", ""},
-         {"2", "k3", paipai_address(kCodeC), "", "", ""}});
+  start({{"0", gbk("连衣裙"), paipai_item_address(kCodeA), "", "", ""},
+         {"1", "k2", paipai_item_address(kCodeB), "", "", ""},
+         {"2", "k3", paipai_item_address(kCodeC), "", "", ""}});
   market.set_paipai_page(gbk("连衣裙"), "77", 1, FakeMarketplace::paipai_page({kCodeA, kOther}));
   market.set_paipai_page("k2", "77", 2,
                          FakeMarketplace::paipai_page({kOther, kOther, kCodeB, kCodeB}));
@@ -132,8 +130,8 @@ TEST_F(RankingRun, ThreeRowsOverThreeRuns) {
 // A row whose page the marketplace refuses ends as 查询失败, not as a result; the run
 // goes on and the other rows keep their texts.
 TEST_F(RankingRun, ARowWithARefusedPageShowsTheFailure) {
-  start({{"0", "refused", paipai_address(kCodeA), "1", "2", "3"},
-         {"1", "k2", paipai_address(kCodeB), "", "", ""}});
+  start({{"0", "refused", paipai_item_address(kCodeA), "1", "2", "3"},
+         {"1", "k2", paipai_item_address(kCodeB), "", "", ""}});
   market.set_status("refused", 2, 503);
   market.set_paipai_page("k2", "77", 1, FakeMarketplace::paipai_page({kCodeB}));
   run_check("3");
@@ -182,7 +180,7 @@ TEST_F(RankingRun, AnAddressWithoutOneItemCodeShowsTheCodeMessage) {
 }
 
 TEST_F(RankingRun, PaipaiSortCodesReachTheSearch) {
-  start({{"0", "k", paipai_address(kCodeA), "", "", ""}});
+  start({{"0", "k", paipai_item_address(kCodeA), "", "", ""}});
   const struct {
     QRadioButton* button;
     const char* code;
@@ -272,7 +270,7 @@ TEST_F(RankingRun, TaobaoRowsCountTheResultBlockOnly) {
 // spaces and trailing text are read past; a huge count ends as soon as the item is
 // found, without queuing its pages.
 TEST_F(RankingRun, PageCountsOutOfTheOrdinary) {
-  start({{"0", "k", paipai_address(kCodeA), "", "", ""}});
+  start({{"0", "k", paipai_item_address(kCodeA), "", "", ""}});
   const struct {
     Text pages;
     Text position;
@@ -302,8 +300,8 @@ TEST_F(RankingRun, PageCountsOutOfTheOrdinary) {
 // While a run lasts the list commands are disabled, and turning the pages neither
 // empties nor reloads the list under the run; the results land in their rows.
 TEST_F(RankingRun, EditsAndPageChangesDuringARunLeaveTheRunsListAlone) {
-  start({{"0", "p1", paipai_address(kCodeA), "", "", ""},
-         {"1", "p2", paipai_address(kCodeB), "", "", ""}},
+  start({{"0", "p1", paipai_item_address(kCodeA), "", "", ""},
+         {"1", "p2", paipai_item_address(kCodeB), "", "", ""}},
         {{"0", "t", taobao_address("1"), "x", "", ""}});
   market.set_paipai_page("p1", "77", 1, FakeMarketplace::paipai_page({kCodeA}));
   market.set_paipai_page("p2", "77", 1, FakeMarketplace::paipai_page({kOther, kCodeB}));
@@ -345,9 +343,9 @@ TEST_F(RankingRun, EditsAndPageChangesDuringARunLeaveTheRunsListAlone) {
 // and the row not reached as it was; the history has exactly the finished row; then
 // the process is asked to end with code 0.
 TEST_F(RankingRun, ClosingTheWindowMidRunKeepsTheFinishedRows) {
-  const std::vector<TrackedItem> rows = {{"0", "a", paipai_address(kCodeA), "p", "", ""},
-                                         {"1", "b", paipai_address(kCodeB), "q", "x", ""},
-                                         {"2", "c", paipai_address(kCodeC), "r", "", ""}};
+  const std::vector<TrackedItem> rows = {{"0", "a", paipai_item_address(kCodeA), "p", "", ""},
+                                         {"1", "b", paipai_item_address(kCodeB), "q", "x", ""},
+                                         {"2", "c", paipai_item_address(kCodeC), "r", "", ""}};
   start(rows);
   market.set_paipai_page("a", "77", 1, FakeMarketplace::paipai_page({kCodeA}));
   market.set_delay(std::chrono::milliseconds(600));
@@ -380,8 +378,8 @@ TEST_F(RankingRun, ClosingTheWindowMidRunKeepsTheFinishedRows) {
 // is still telling the history of it: the close lets that report end first, so the
 // history has every row the list file has.
 TEST_F(RankingRun, ClosingAsARowFinishesKeepsItInTheHistoryToo) {
-  start({{"0", "a", paipai_address(kCodeA), "p", "", ""},
-         {"1", "b", paipai_address(kCodeB), "q", "", ""}});
+  start({{"0", "a", paipai_item_address(kCodeA), "p", "", ""},
+         {"1", "b", paipai_item_address(kCodeB), "q", "", ""}});
   market.set_paipai_page("a", "77", 1, FakeMarketplace::paipai_page({kCodeA}));
   std::vector<CheckRecord> recorded_on_close;
   std::vector<TrackedItem> saved_on_close;

@@ -80,27 +80,7 @@ LocalServer::~LocalServer() {
 }
 
 void LocalServer::start() {
-  int listener = -1;
-  server_.set_socket_options([&listener](int fd) {
-    httplib::default_socket_options(fd);
-    listener = fd;
-  });
-  port_ = server_.bind_to_any_port("127.0.0.1");
-  if (port_ <= 0) {
-    throw std::runtime_error("LocalServer: cannot bind 127.0.0.1");
-  }
-  // The library listens with a backlog of 5; listening again raises it.
-  if (::listen(listener, kListenBacklog) != 0) {
-    throw std::runtime_error("LocalServer: listen failed");
-  }
-  thread_ = std::thread([this] { server_.listen_after_bind(); });
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!server_.is_running()) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      throw std::runtime_error("LocalServer: did not start");
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  port_ = serve_on_loopback(server_, thread_);
 }
 
 void LocalServer::stop() {
@@ -126,37 +106,57 @@ std::size_t LocalServer::request_count() const {
   return requests_.size();
 }
 
-RawHttpServer::RawHttpServer(std::string response) : response_(std::move(response)) {
+ConnectionListener::ConnectionListener(std::function<void(int connection)> serve)
+    : serve_(std::move(serve)) {
   listener_ = listen_on_loopback(port_);
-  thread_ = std::thread([this] { serve(); });
+  thread_ = std::thread([this] { accept_connections(); });
 }
 
-RawHttpServer::~RawHttpServer() {
-  stopping_ = true;
-  thread_.join();
+ConnectionListener::~ConnectionListener() {
+  stop();
   ::close(listener_);
 }
 
-std::string RawHttpServer::url(std::string_view path) const {
-  return local_url(port_, path);
+void ConnectionListener::stop() {
+  stopping_ = true;
+  if (thread_.joinable()) {
+    thread_.join();
+  }
 }
 
-std::vector<std::string> RawHttpServer::requests() const {
+void ConnectionListener::accept_connections() {
+  while (!stopping_) {
+    pollfd waiting{listener_, POLLIN, 0};
+    if (::poll(&waiting, 1, 20) <= 0) {
+      continue;
+    }
+    const int connection = ::accept(listener_, nullptr, nullptr);
+    if (connection >= 0) {
+      serve_(connection);
+    }
+  }
+}
+
+void RequestLog::add(std::string request) {
+  std::lock_guard lock(mutex_);
+  requests_.push_back(std::move(request));
+}
+
+std::vector<std::string> RequestLog::all() const {
   std::lock_guard lock(mutex_);
   return requests_;
 }
 
-void RawHttpServer::serve() {
-  accept_until_stopped(listener_, stopping_, [this](int connection) { answer(connection); });
+RawHttpServer::RawHttpServer(std::string response)
+    : response_(std::move(response)), listener_([this](int connection) { answer(connection); }) {}
+
+std::string RawHttpServer::url(std::string_view path) const {
+  return local_url(port(), path);
 }
 
 void RawHttpServer::answer(int connection) {
-  const std::string received = receive_request(connection);
-  {
-    std::lock_guard lock(mutex_);
-    requests_.push_back(received);
-  }
-  ::send(connection, response_.data(), response_.size(), MSG_NOSIGNAL);
+  requests_.add(receive_request(connection));
+  send_all(connection, response_);
   ::close(connection);
 }
 
@@ -191,24 +191,35 @@ std::string receive_request(int connection) {
   return received;
 }
 
+int serve_on_loopback(httplib::Server& server, std::thread& thread) {
+  int listener = -1;
+  server.set_socket_options([&listener](int fd) {
+    httplib::default_socket_options(fd);
+    listener = fd;
+  });
+  const int port = server.bind_to_any_port("127.0.0.1");
+  if (port <= 0) {
+    throw std::runtime_error("cannot bind 127.0.0.1");
+  }
+  // The library listens with a backlog of 5; listening again raises it.
+  if (::listen(listener, kListenBacklog) != 0) {
+    throw std::runtime_error("listen failed");
+  }
+  thread = std::thread([&server] { server.listen_after_bind(); });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!server.is_running()) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      throw std::runtime_error("the server did not start");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return port;
+}
+
 int unused_local_port() {
   int port = 0;
   ::close(bind_loopback(port));
   return port;
-}
-
-void accept_until_stopped(int listener, const std::atomic<bool>& stopping,
-                          const std::function<void(int connection)>& serve) {
-  while (!stopping) {
-    pollfd waiting{listener, POLLIN, 0};
-    if (::poll(&waiting, 1, 20) <= 0) {
-      continue;
-    }
-    const int connection = ::accept(listener, nullptr, nullptr);
-    if (connection >= 0) {
-      serve(connection);
-    }
-  }
 }
 
 int listen_on_loopback(int& port) {
@@ -216,6 +227,30 @@ int listen_on_loopback(int& port) {
   if (::listen(fd, kListenBacklog) != 0) {
     ::close(fd);
     throw std::runtime_error("listen failed");
+  }
+  return fd;
+}
+
+bool send_all(int socket, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t sent = ::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (sent <= 0) {
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(sent));
+  }
+  return true;
+}
+
+int connect_to_loopback(int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    ::close(fd);
+    return -1;
   }
   return fd;
 }

@@ -68,33 +68,67 @@ class LocalServer {
   std::map<const httplib::Request*, std::size_t> unanswered_;
 };
 
+// A socket listening on 127.0.0.1 on a free port with kListenBacklog, and a thread
+// that hands each connection to `serve`, which closes it, until the listener stops
+// (seen within 20 ms).
+class ConnectionListener {
+ public:
+  explicit ConnectionListener(std::function<void(int connection)> serve);
+  ~ConnectionListener();
+  ConnectionListener(const ConnectionListener&) = delete;
+  ConnectionListener& operator=(const ConnectionListener&) = delete;
+
+  int port() const { return port_; }
+  // Whether the listener is stopping: work that `serve` started ends when it is.
+  bool stopping() const { return stopping_; }
+  // Accepts no further connection; returns once the thread has ended.
+  void stop();
+
+ private:
+  void accept_connections();
+
+  std::function<void(int connection)> serve_;
+  int listener_ = -1;
+  int port_ = -1;
+  std::atomic<bool> stopping_{false};
+  std::thread thread_;
+};
+
+// The requests a server received, one text each, recorded from any thread.
+class RequestLog {
+ public:
+  void add(std::string request);
+  std::vector<std::string> all() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::string> requests_;
+};
+
 class RawHttpServer {
  public:
   // `response` is written as it stands after each request has been read.
   explicit RawHttpServer(
       std::string response = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
-  ~RawHttpServer();
-  RawHttpServer(const RawHttpServer&) = delete;
-  RawHttpServer& operator=(const RawHttpServer&) = delete;
 
-  int port() const { return port_; }
+  int port() const { return listener_.port(); }
   std::string url(std::string_view path = "/") const;
   // Each request as received: head (up to and including the blank line) and the
   // body announced by Content-Length.
-  std::vector<std::string> requests() const;
+  std::vector<std::string> requests() const { return requests_.all(); }
 
  private:
-  void serve();
   void answer(int connection);
 
   std::string response_;
-  int listener_ = -1;
-  int port_ = -1;
-  std::atomic<bool> stopping_{false};
-  std::thread thread_;
-  mutable std::mutex mutex_;
-  std::vector<std::string> requests_;
+  RequestLog requests_;
+  // Last, so that it stops before what its connections use goes.
+  ConnectionListener listener_;
 };
+
+// Binds `server` to 127.0.0.1 on a free port with kListenBacklog and runs it on
+// `thread`; returns the port once the server accepts requests.
+int serve_on_loopback(httplib::Server& server, std::thread& thread);
 
 // A port on 127.0.0.1 that nothing listens on (bound, then released).
 int unused_local_port();
@@ -102,13 +136,13 @@ int unused_local_port();
 // A TCP socket listening on 127.0.0.1 on a free port with kListenBacklog; returns the
 // descriptor and sets `port`.
 int listen_on_loopback(int& port);
+// A TCP socket connected to 127.0.0.1:`port`; -1 when nothing accepts there.
+int connect_to_loopback(int port);
+// Writes all of `bytes` to a connected socket; false when the peer has gone.
+bool send_all(int socket, std::string_view bytes);
 // Reads a request from a connection: its head (up to and including the blank line)
 // and the body its Content-Length announces, as received; what has come when the
 // peer closes or stays silent for 2 s.
 std::string receive_request(int connection);
-// Accepts each connection on `listener` and hands it to `serve`, which closes it,
-// until `stopping` is set (seen within 20 ms).
-void accept_until_stopped(int listener, const std::atomic<bool>& stopping,
-                          const std::function<void(int connection)>& serve);
 
 }  // namespace shop::test_support

@@ -5,11 +5,11 @@
 // from a server of the test's own on 127.0.0.1, until either side closes. Any other
 // request gets 405.
 
-#include <atomic>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/core/local_server.h"
 
 namespace shop::test_support {
 
@@ -18,25 +18,19 @@ class TunnelProxy {
   // Every tunnel ends at 127.0.0.1:`target_port`.
   explicit TunnelProxy(int target_port);
   ~TunnelProxy();
-  TunnelProxy(const TunnelProxy&) = delete;
-  TunnelProxy& operator=(const TunnelProxy&) = delete;
 
-  int port() const { return port_; }
+  int port() const { return listener_.port(); }
   // The head of each request received (request line and headers), in order.
-  std::vector<std::string> requests() const;
+  std::vector<std::string> requests() const { return requests_.all(); }
 
  private:
-  void serve();
   void carry(int client);
 
   int target_port_;
-  int listener_ = -1;
-  int port_ = -1;
-  std::atomic<bool> stopping_{false};
-  std::thread thread_;
-  mutable std::mutex mutex_;
-  std::vector<std::string> requests_;
-  std::vector<std::thread> tunnels_;
+  RequestLog requests_;
+  std::vector<std::thread> tunnels_;  // started and joined on the listener's thread
+  // Last, so that it stops before what its connections use goes.
+  ConnectionListener listener_;
 };
 
 }  // namespace shop::test_support
