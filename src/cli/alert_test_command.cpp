@@ -5,8 +5,8 @@
 #include "alerts/alert_delivery.h"
 #include "alerts/configured_channels.h"
 #include "cli/command_line.h"
+#include "cli/command_settings.h"
 #include "config/settings.h"
-#include "web/file_store.h"
 #include "web/system_texts.h"
 
 namespace shop {
@@ -24,10 +24,7 @@ int run_alert_test_command(const QStringList& arguments) {
   if (!command.parser().positionalArguments().isEmpty()) {
     return command.usage_error(QStringLiteral("alert-test takes no arguments"));
   }
-  const Settings settings = load_settings(working_directory_file(kSettingsFile));
-  if (!settings.problems.empty()) {
-    print_error_line(from_gbk_text(settings_problems_line(settings.problems)));
-  }
+  const Settings settings = load_command_settings();
   const std::vector<std::unique_ptr<AlertChannel>> channels = configured_channels(settings);
   if (channels.empty()) {
     print_error_line(from_gbk_text(kNoAlertChannel));
